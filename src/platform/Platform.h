@@ -1,0 +1,181 @@
+#pragma once
+
+// The one seam between the program and the operating system. Every path and text that crosses it
+// is a code page 936 (GB18030) byte string in the program's Windows path model ("C:\Temp\a.log");
+// each realisation maps that model onto its host.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tidora {
+
+// The outcome of an operation that can fail: success, or the system's error text.
+struct [[nodiscard]] Status {
+    bool ok = true;
+    std::string error;  // the system's error text (code page 936) when !ok
+
+    static Status Success() { return {}; }
+    static Status Failure(std::string text) { return {false, std::move(text)}; }
+    explicit operator bool() const { return ok; }
+};
+
+// A value, or the system's error text when there is none.
+template <class T>
+struct [[nodiscard]] Result {
+    std::optional<T> value;
+    std::string error;
+
+    static Result Success(T v) { return {std::move(v), {}}; }
+    static Result Failure(std::string text) { return {std::nullopt, std::move(text)}; }
+    bool ok() const { return value.has_value(); }
+    explicit operator bool() const { return ok(); }
+};
+
+// The numbers GetDriveTypeA answers with.
+enum class DriveType : std::uint32_t {
+    Unknown = 0,
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+    RamDisk = 6,
+};
+
+// What GetVersionExA reports: platform id 1 is the Windows 9x family, 2 the NT family.
+struct OsVersion {
+    std::uint32_t platformId = 0;
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+};
+
+struct LocalTime {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+// What is at a path, without following a link: a link is a File.
+enum class EntryKind { None, File, Directory };
+
+// One entry of a directory listing. Valid only during the visitor call that receives it.
+class DirectoryEntry {
+public:
+    virtual ~DirectoryEntry() = default;
+    virtual std::string_view name() const = 0;  // code page 936 / GB18030
+    virtual bool isDirectory() const = 0;       // a link is never a directory
+    virtual std::uint64_t size() const = 0;     // may be fetched on first call; 0 for folders
+};
+
+using DirectoryVisitor = std::function<void(const DirectoryEntry&)>;
+
+// The stored form of an existing entry, as a FindFirstFileA on one path reports it.
+struct FoundEntry {
+    std::string name;  // the name as the file system keeps it
+    bool isDirectory = false;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- File system -------------------------------------------------------------------------
+
+    // Lists a folder (path ending in "\") like FindFirstFileA/FindNextFileA with "*.*": hidden
+    // and system entries included, "." and ".." left out, links listed as files and never
+    // followed, sockets/FIFOs/devices and names the path model cannot address left out.
+    // The visitor may list other folders (a recursive walk); the realisation holds no open
+    // descriptor across visitor calls. Returns false when the folder cannot be listed.
+    virtual bool listDirectory(std::string_view folder, const DirectoryVisitor& visit) = 0;
+
+    // GetFileAttributesA-style existence test. Never follows a link.
+    virtual EntryKind entryKind(std::string_view path) = 0;
+
+    // FindFirstFileA on one path: the entry's stored name and kind, or nothing.
+    virtual std::optional<FoundEntry> findEntry(std::string_view path) = 0;
+
+    // Removes read-only/hidden/system: on posix adds the owner's write permission. Never
+    // follows a link; failures are ignored, as the callers ignore them.
+    virtual void clearAttributes(std::string_view path) = 0;
+
+    // DeleteFileA: removes a non-directory (a link is removed as a link).
+    virtual Status deleteFile(std::string_view path) = 0;
+
+    // RemoveDirectoryA: removes an empty folder; never a link.
+    virtual Status removeDirectory(std::string_view path) = 0;
+
+    // Renames a file within its folder or elsewhere on the same drive.
+    virtual Status renameFile(std::string_view from, std::string_view to) = 0;
+
+    // The whole content of a file.
+    virtual Result<std::vector<std::uint8_t>> readFile(std::string_view path) = 0;
+
+    // Writes a whole file atomically: a temporary file beside the target, flushed, then renamed
+    // over it. On failure the old file is untouched and no temporary file is left behind.
+    virtual Status writeFileAtomic(std::string_view path, const std::vector<std::uint8_t>& bytes) = 0;
+
+    // --- Recycle bin -------------------------------------------------------------------------
+
+    // Moves one file or one folder (with its contents) to the recycle bin, restorable. Never
+    // turns into a permanent deletion: when the move cannot be done the object stays.
+    virtual Status moveToRecycleBin(std::string_view path) = 0;
+
+    // Empties the recycle bins of all fixed drives without asking.
+    virtual Status emptyRecycleBin() = 0;
+
+    // --- System ------------------------------------------------------------------------------
+
+    // GetDriveTypeA for a root such as "c:\".
+    virtual DriveType driveType(std::string_view root) = 0;
+
+    // GetWindowsDirectoryA / GetSystemDirectoryA; nothing when there is none.
+    virtual std::optional<std::string> windowsDirectory() = 0;
+    virtual std::optional<std::string> systemDirectory() = 0;
+
+    // GetVersionExA; nothing when the call fails.
+    virtual std::optional<OsVersion> osVersion() = 0;
+
+    // ExpandEnvironmentStringsA: %name% references replaced from the process environment
+    // (names compared without regard to case, unknown references left as they are).
+    virtual std::optional<std::string> expandEnvironmentStrings(std::string_view text) = 0;
+
+    // Reads a string value under HKEY_CURRENT_USER. Nothing when the key cannot be opened;
+    // the empty string when the key opens but the value does not exist.
+    virtual std::optional<std::string> readUserRegistryString(std::string_view key,
+                                                              std::string_view value) = 0;
+
+    // GetTickCount: milliseconds since the system started, wrapping at 32 bits.
+    virtual std::uint32_t tickCount() = 0;
+
+    // The local date and time now.
+    virtual LocalTime localTime() = 0;
+
+    // The time of day of `time` in the system's long time format (for log lines).
+    virtual std::string longTimeText(const LocalTime& time) = 0;
+
+    // The Program folder, ending in "\": where schemes, kqs.ini and Videra.dat live.
+    virtual std::string programFolder() = 0;
+
+    // --- Shell -------------------------------------------------------------------------------
+
+    // Opens a file with its associated program, or a folder in the file manager.
+    virtual Status shellOpen(std::string_view path) = 0;
+
+    // The host's own spelling of a path (UTF-8 on posix), for the windows' icon lookups.
+    virtual std::optional<std::string> hostPath(std::string_view path) = 0;
+};
+
+// The platform for this process: the sandbox named by TIDORA_SANDBOX when that is set,
+// otherwise the host.
+std::unique_ptr<Platform> CreatePlatform();
+
+}  // namespace tidora

@@ -1,0 +1,23 @@
+#pragma once
+
+// Conversions between the program's code page 936 texts and Unicode. The program's texts are
+// GB18030, the superset of code page 936 that reaches every Unicode character, so a name read
+// from the file system survives the round trip; where a text must be plain code page 936 (the
+// files the program writes), characters outside it are replaced.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidora {
+
+// Program text to Unicode. Invalid byte sequences become U+FFFD.
+std::u16string Cp936ToUtf16(std::string_view text);
+std::string Cp936ToUtf8(std::string_view text);
+
+// Unicode to program text. Every Unicode character has a GB18030 form, so these only fail on
+// invalid input (unpaired surrogates, bad UTF-8).
+std::optional<std::string> Utf16ToCp936(std::u16string_view text);
+std::optional<std::string> Utf8ToCp936(std::string_view text);
+
+}  // namespace tidora

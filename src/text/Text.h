@@ -1,0 +1,52 @@
+#pragma once
+
+// Text and path operations on code page 936 byte strings. Positions are 1-based; 0 means not
+// found. Two case rules exist: table folding (the fixed upper-case table below) for wildcard
+// matching and comparison, and ASCII folding, aware of double-byte characters, for the test
+// whether a path contains a text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tidora {
+
+// Maps one byte through the program's fixed single-byte upper-case table.
+unsigned char FoldByte(unsigned char byte);
+
+// 0 when equal, otherwise the difference of the first differing bytes (exact / table-folded).
+int StrCompare(std::string_view a, std::string_view b);
+int StrCompareText(std::string_view a, std::string_view b);
+
+// Wildcard test: "?" one byte, "*" any run of bytes; table folding; no backtracking.
+bool MaskMatch(std::string_view name, std::string_view mask);
+
+// Position of `sub` in `text` at or after `start`, ASCII folding, never starting on the
+// second byte of a double-byte character. An empty `sub` is never found (0).
+int FindSubText(std::string_view text, std::string_view sub, int start);
+
+// Position of `sub` in `s` at or after `start`, table folding; 0 if either is empty.
+int PosText(std::string_view sub, std::string_view s, int start);
+
+// Every occurrence of `find` (table folding, left to right, not overlapping) replaced.
+std::string ReplaceText(std::string_view s, std::string_view find, std::string_view replacement);
+
+std::string UpperCaseText(std::string_view s);
+int CharPos(std::string_view s, char character, int start);
+std::string TrimChar(std::string_view s, char character);
+bool IsBlank(std::string_view s);
+std::string IntToStr(std::int64_t value);
+
+// Path helpers: split at the last "\" or ":" that is not the trail byte of a double-byte
+// character.
+std::string ExtractFilePath(std::string_view path);
+std::string ExtractFileName(std::string_view path);
+std::string ExtractFileDir(std::string_view path);
+std::string ExtractFileExt(std::string_view path);
+
+// `base` + "(" + n + ")" with the smallest n from 1 whose result is not in `names` (compared
+// without regard to case).
+std::string NextFreeName(const std::vector<std::string>& names, std::string_view base);
+
+}  // namespace tidora
