@@ -22,8 +22,9 @@ int StrCompareText(std::string_view a, std::string_view b);
 // Wildcard test: "?" one byte, "*" any run of bytes; table folding; no backtracking.
 bool MaskMatch(std::string_view name, std::string_view mask);
 
-// Position of `sub` in `text` at or after `start`, ASCII folding, never starting on the
-// second byte of a double-byte character. An empty `sub` is never found (0).
+// Position of `sub` in `text` at or after `start` (a start below 1 counts as 1), ASCII folding,
+// never starting on the second byte of a double-byte character. An empty `sub` is never found
+// (0), so a rule whose folder or text is empty matches nothing.
 int FindSubText(std::string_view text, std::string_view sub, int start);
 
 // Position of `sub` in `s` at or after `start`, table folding; 0 if either is empty.
@@ -45,8 +46,16 @@ std::string ExtractFileName(std::string_view path);
 std::string ExtractFileDir(std::string_view path);
 std::string ExtractFileExt(std::string_view path);
 
-// `base` + "(" + n + ")" with the smallest n from 1 whose result is not in `names` (compared
-// without regard to case).
+// True when the byte at 1-based `position` is a "\" separator, not the second byte of a
+// double-byte character.
+bool IsPathDelimiter(std::string_view path, int position);
+
+// `path` without one final "\" separator; unchanged when it does not end in one.
+std::string ExcludeTrailingPathDelimiter(std::string_view path);
+
+// `base` + "(" + n + ")" with the smallest n from 1 whose result is not in `names`. Names are
+// compared the way the file system compares file names: ASCII letters without regard to case,
+// double-byte characters exactly. The count of names + 1 is always free and ends the search.
 std::string NextFreeName(const std::vector<std::string>& names, std::string_view base);
 
 }  // namespace tidora

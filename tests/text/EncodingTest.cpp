@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/Encoding.h"
+
+namespace tidora {
+namespace {
+
+TEST(Encoding, RoundTripsThroughGb18030) {
+    struct Case {
+        std::string utf8, program;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"C:\\Temp\\a.log",   "C:\\Temp\\a.log"},
+        {"本地硬盘",            "\xB1\xBE\xB5\xD8\xD3\xB2\xC5\xCC"},
+        {"昞\\",               "\x95\x5C\\"},
+        // Outside code page 936: GB18030 gives it a four-byte form, so nothing is lost.
+        {"\xF0\x9F\x98\x80",   "\x94\x39\xFC\x36"},
+        {"",                   ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(Utf8ToCp936(c.utf8), c.program);
+        EXPECT_EQ(Cp936ToUtf8(c.program), c.utf8);
+        const std::u16string utf16 = Cp936ToUtf16(c.program);
+        EXPECT_EQ(Utf16ToCp936(utf16), c.program);
+    }
+    EXPECT_EQ(Cp936ToUtf16("\x94\x39\xFC\x36"), u"\U0001F600");
+    EXPECT_EQ(Cp936ToUtf16("\xD6\xD0"
+                           "a"),
+              u"\u4E2Da");
+}
+
+TEST(Encoding, InvalidProgramBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(Cp936ToUtf8("a\xFF"
+                          "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(Cp936ToUtf8("a\x81"), "a\xEF\xBF\xBD");  // cut-off double-byte character
+    EXPECT_EQ(Cp936ToUtf16("a\xFF"), u"a\uFFFD");
+}
+
+TEST(Encoding, InvalidUnicodeIsRefused) {
+    EXPECT_EQ(Utf8ToCp936("a\xC3"), std::nullopt);
+    EXPECT_EQ(Utf8ToCp936("\xFF"), std::nullopt);
+    EXPECT_EQ(Utf16ToCp936(std::u16string(1, char16_t(0xD800))), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tidora
