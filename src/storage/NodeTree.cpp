@@ -1,0 +1,142 @@
+#include "storage/NodeTree.h"
+
+#include <algorithm>
+
+namespace tidora {
+
+NodeId NodeTreeBase::addChild(NodeId parent) {
+    NodeId node;
+    if (freeSlots_.empty()) {
+        node = static_cast<NodeId>(slots_.size());
+        slots_.emplace_back();
+        appendRecord();
+    } else {
+        node = freeSlots_.back();
+        freeSlots_.pop_back();
+        slots_[node] = Slot{};
+        resetRecord(node);
+    }
+    slot(node).attributes.height = defaultNodeHeight_;
+    attachLast(node, parent);
+    return node;
+}
+
+void NodeTreeBase::remove(NodeId node) {
+    detach(node);
+    // Walked with an explicit list: a tree read from a file may be nested very deeply.
+    std::vector<NodeId> pending{node};
+    while (!pending.empty()) {
+        const NodeId current = pending.back();
+        pending.pop_back();
+        Slot& s = slot(current);
+        pending.insert(pending.end(), s.children.begin(), s.children.end());
+        s = Slot{};
+        s.parent = current;  // marks the slot free for isValid()
+        resetRecord(current);
+        freeSlots_.push_back(current);
+    }
+}
+
+void NodeTreeBase::clear() {
+    slots_.clear();
+    freeSlots_.clear();
+    topLevel_.clear();
+    clearRecords();
+}
+
+bool NodeTreeBase::moveToLastChild(NodeId node, NodeId newParent) {
+    for (NodeId up = newParent; up != kNoNode; up = parent(up)) {
+        if (up == node) {
+            return false;
+        }
+    }
+    detach(node);
+    attachLast(node, newParent);
+    return true;
+}
+
+bool NodeTreeBase::isValid(NodeId node) const {
+    return node < slots_.size() && slot(node).parent != node;
+}
+
+const std::vector<NodeId>& NodeTreeBase::children(NodeId parent) const {
+    return parent == kNoNode ? topLevel_ : slot(parent).children;
+}
+
+NodeId NodeTreeBase::lastChild(NodeId parent) const {
+    const auto& list = children(parent);
+    return list.empty() ? kNoNode : list.back();
+}
+
+int NodeTreeBase::level(NodeId node) const {
+    int depth = 0;
+    for (NodeId up = parent(node); up != kNoNode; up = parent(up)) {
+        ++depth;
+    }
+    return depth;
+}
+
+bool NodeTreeBase::hasState(NodeId node, std::uint16_t state) const {
+    return (attributes(node).states & state) != 0;
+}
+
+void NodeTreeBase::setState(NodeId node, std::uint16_t state, bool on) {
+    auto& states = attributes(node).states;
+    states = on ? (states | state) : (states & ~state);
+}
+
+void NodeTreeBase::ensureInitialized(NodeId node) {
+    if (hasState(node, NodeState::Initialized)) {
+        return;
+    }
+    // Marked first, so an owner that looks at the node during its set-up sees it as ready.
+    setState(node, NodeState::Initialized, true);
+    if (owner_ != nullptr) {
+        owner_->initNode(node);
+    }
+}
+
+std::vector<NodeId> NodeTreeBase::depthFirst() const {
+    std::vector<NodeId> order;
+    order.reserve(nodeCount());
+    std::vector<NodeId> pending(topLevel_.rbegin(), topLevel_.rend());
+    while (!pending.empty()) {
+        const NodeId current = pending.back();
+        pending.pop_back();
+        order.push_back(current);
+        const auto& list = slot(current).children;
+        pending.insert(pending.end(), list.rbegin(), list.rend());
+    }
+    return order;
+}
+
+std::vector<NodeId>& NodeTreeBase::childList(NodeId parent) {
+    return parent == kNoNode ? topLevel_ : slot(parent).children;
+}
+
+void NodeTreeBase::detach(NodeId node) {
+    const NodeId from = parent(node);
+    auto& list = childList(from);
+    const std::uint32_t index = slot(node).index;
+    list.erase(list.begin() + index);
+    for (std::size_t i = index; i < list.size(); ++i) {
+        slot(list[i]).index = static_cast<std::uint32_t>(i);
+    }
+    if (list.empty() && from != kNoNode) {
+        // A parent without children can be neither expanded nor shown with a button.
+        setState(from, NodeState::HasChildren | NodeState::Expanded, false);
+    }
+    slot(node).parent = kNoNode;
+}
+
+void NodeTreeBase::attachLast(NodeId node, NodeId parent) {
+    auto& list = childList(parent);
+    slot(node).parent = parent;
+    slot(node).index = static_cast<std::uint32_t>(list.size());
+    list.push_back(node);
+    if (parent != kNoNode) {
+        setState(parent, NodeState::HasChildren, true);
+    }
+}
+
+}  // namespace tidora
