@@ -1,0 +1,655 @@
+#include "platform/posix/PosixPlatform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/posix/HostNames.h"
+
+extern char** environ;
+
+namespace tidora::posix {
+
+namespace {
+
+Status Errno() {
+    return Status::Failure(ErrorText(errno));
+}
+Status NotFound() {
+    return Status::Failure(ErrorText(ENOENT));
+}
+
+bool IsAddressableKind(mode_t mode) {
+    return S_ISREG(mode) || S_ISDIR(mode) || S_ISLNK(mode);
+}
+
+// One entry of a listing, with its names kept in the listing's shared buffer.
+struct ListedEntry {
+    std::uint32_t hostOffset = 0;
+    std::uint32_t hostLength = 0;
+    std::uint32_t nameOffset = 0;
+    std::uint32_t nameLength = 0;
+    bool directory = false;
+    bool sizeKnown = false;
+    std::uint64_t size = 0;
+};
+
+class ListedDirectoryEntry : public DirectoryEntry {
+public:
+    ListedDirectoryEntry(SystemCalls& calls, const std::string& folder, const std::string& names)
+        : calls_(calls), folder_(folder), names_(names) {}
+
+    void set(ListedEntry& entry) { entry_ = &entry; }
+
+    std::string_view name() const override {
+        return std::string_view(names_).substr(entry_->nameOffset, entry_->nameLength);
+    }
+    bool isDirectory() const override { return entry_->directory; }
+
+    // Most entries are never asked for their size, so the stat waits until one is.
+    std::uint64_t size() const override {
+        if (!entry_->sizeKnown) {
+            entry_->sizeKnown = true;
+            std::string path = JoinHostPath(
+                folder_, std::string_view(names_).substr(entry_->hostOffset, entry_->hostLength));
+            struct stat st;
+            if (calls_.statAt(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                entry_->size = static_cast<std::uint64_t>(st.st_size);
+            }
+        }
+        return entry_->directory ? 0 : entry_->size;
+    }
+
+private:
+    SystemCalls& calls_;
+    const std::string& folder_;
+    const std::string& names_;
+    ListedEntry* entry_ = nullptr;
+};
+
+std::vector<std::string> SplitComponents(std::string_view text, bool& valid) {
+    std::vector<std::string> parts;
+    valid = true;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\\', pos);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view part = text.substr(pos, end - pos);
+        if (part.empty() || part == "." || part == ".." ||
+            part.find_first_of(std::string_view("/:\0", 3)) != std::string_view::npos) {
+            valid = false;
+            return {};
+        }
+        parts.emplace_back(part);
+        pos = end + 1;
+    }
+    return parts;
+}
+
+int DriveIndex(char letter) {
+    if (letter >= 'a' && letter <= 'z') {
+        return letter - 'a';
+    }
+    if (letter >= 'A' && letter <= 'Z') {
+        return letter - 'A';
+    }
+    return -1;
+}
+
+LocalTime HostLocalTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm parts{};
+    ::localtime_r(&now.tv_sec, &parts);
+    return {parts.tm_year + 1900,
+            parts.tm_mon + 1,
+            parts.tm_mday,
+            parts.tm_hour,
+            parts.tm_min,
+            parts.tm_sec,
+            static_cast<int>(now.tv_nsec / 1000000)};
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform(HostConfig config, std::shared_ptr<SystemCalls> calls,
+                             std::optional<MountTable> mounts)
+    : config_(std::move(config)),
+      calls_(calls ? std::move(calls) : std::make_shared<SystemCalls>()),
+      mounts_(mounts ? std::move(*mounts) : MountTable::ReadHost()),
+      trash_(*calls_, config_, mounts_, [this] { return localTime(); }) {}
+
+std::optional<PosixPlatform::Location> PosixPlatform::locate(std::string_view path, bool caseless) {
+    auto utf8 = ProgramTextToUtf8(path);
+    if (!utf8 || utf8->size() < 3 || (*utf8)[1] != ':' || (*utf8)[2] != '\\') {
+        return std::nullopt;
+    }
+    int drive = DriveIndex((*utf8)[0]);
+    if (drive < 0 || config_.drives[drive].root.empty()) {
+        return std::nullopt;
+    }
+    const std::string& root = config_.drives[drive].root;
+    std::string_view rest = std::string_view(*utf8).substr(3);
+    if (!rest.empty() && rest.back() == '\\') {
+        rest.remove_suffix(1);  // a folder path
+    }
+    if (rest.empty()) {
+        return Location{root, drive, true};
+    }
+    bool valid = false;
+    std::vector<std::string> names = SplitComponents(rest, valid);
+    if (!valid) {
+        return std::nullopt;
+    }
+    std::string exact = root;
+    for (const std::string& name : names) {
+        exact = JoinHostPath(exact, name);
+    }
+    struct stat st;
+    if (caseless && calls_->statAt(AT_FDCWD, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == ENOENT) {
+        return Location{caselessPath(root, names), drive, false};
+    }
+    return Location{exact, drive, false};
+}
+
+std::string PosixPlatform::caselessPath(const std::string& root,
+                                        const std::vector<std::string>& names) {
+    std::string path = root;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string exact = JoinHostPath(path, names[i]);
+        struct stat st;
+        if (calls_->statAt(AT_FDCWD, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            path = exact;
+            continue;
+        }
+        std::vector<std::string> matches;
+        FileDescriptor fd(*calls_, calls_->openAt(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY));
+        if (fd.valid()) {
+            ReadDirectoryEntries(*calls_, fd.get(), [&](std::string_view name, unsigned char) {
+                if (EqualIgnoringAsciiCase(name, names[i])) {
+                    matches.emplace_back(name);
+                }
+            });
+        }
+        // Several spellings of one name: none of them is meant more than another.
+        path = JoinHostPath(path, matches.size() == 1 ? matches[0] : names[i]);
+    }
+    return path;
+}
+
+bool PosixPlatform::listDirectory(std::string_view folder, const DirectoryVisitor& visit) {
+    auto location = locate(folder, false);
+    if (!location) {
+        return false;
+    }
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
+    int raw = calls_->openAt(AT_FDCWD, location->path.c_str(), kFlags);
+    if (raw < 0 && errno == ENOENT) {
+        location = locate(folder, true);
+        raw = calls_->openAt(AT_FDCWD, location->path.c_str(), kFlags);
+    }
+    FileDescriptor fd(*calls_, raw);
+    if (!fd.valid()) {
+        return false;
+    }
+
+    const std::string& here = location->path;
+    const bool checkMounts = mounts_.holdsExcluded(here);
+    std::string names;
+    std::vector<ListedEntry> entries;
+    bool read =
+        ReadDirectoryEntries(*calls_, fd.get(), [&](std::string_view host, unsigned char type) {
+            ListedEntry entry;
+            if (type == DT_UNKNOWN) {
+                struct stat st;
+                if (calls_->statAt(fd.get(), std::string(host).c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+                        0 ||
+                    !IsAddressableKind(st.st_mode)) {
+                    return;
+                }
+                entry.directory = S_ISDIR(st.st_mode);
+                entry.sizeKnown = true;
+                entry.size = static_cast<std::uint64_t>(st.st_size);
+            } else if (type == DT_DIR) {
+                entry.directory = true;
+            } else if (type != DT_REG && type != DT_LNK) {
+                return;  // sockets, FIFOs and devices are not files to the program
+            }
+            if (entry.directory && checkMounts && mounts_.isExcluded(JoinHostPath(here, host))) {
+                return;
+            }
+            auto name = ProgramNameOf(host);
+            if (!name) {
+                return;  // a name the program could not address again
+            }
+            entry.hostOffset = static_cast<std::uint32_t>(names.size());
+            entry.hostLength = static_cast<std::uint32_t>(host.size());
+            names += host;
+            if (*name == host) {
+                entry.nameOffset = entry.hostOffset;
+            } else {
+                entry.nameOffset = static_cast<std::uint32_t>(names.size());
+                names += *name;
+            }
+            entry.nameLength = static_cast<std::uint32_t>(name->size());
+            entries.push_back(entry);
+        });
+    fd.reset();  // a deep walk holds no descriptor while it visits
+    if (!read) {
+        return false;
+    }
+    ListedDirectoryEntry current(*calls_, here, names);
+    for (ListedEntry& entry : entries) {
+        current.set(entry);
+        visit(current);
+    }
+    return true;
+}
+
+EntryKind PosixPlatform::entryKind(std::string_view path) {
+    auto location = locate(path);
+    struct stat st;
+    if (!location ||
+        calls_->statAt(AT_FDCWD, location->path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsAddressableKind(st.st_mode)) {
+        return EntryKind::None;
+    }
+    return S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::File;
+}
+
+std::optional<FoundEntry> PosixPlatform::findEntry(std::string_view path) {
+    auto location = locate(path);
+    struct stat st;
+    if (!location || location->isRoot ||
+        calls_->statAt(AT_FDCWD, location->path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsAddressableKind(st.st_mode)) {
+        return std::nullopt;
+    }
+    auto name = ProgramNameOf(location->path.substr(location->path.rfind('/') + 1));
+    if (!name) {
+        return std::nullopt;
+    }
+    return FoundEntry{*name, S_ISDIR(st.st_mode)};
+}
+
+void PosixPlatform::clearAttributes(std::string_view path) {
+    auto location = locate(path);
+    struct stat st;
+    if (!location ||
+        calls_->statAt(AT_FDCWD, location->path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR)) {
+        return;
+    }
+    (void)calls_->changeModeAt(AT_FDCWD, location->path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+Status PosixPlatform::deleteFile(std::string_view path) {
+    auto location = locate(path);
+    if (!location || location->isRoot) {
+        return NotFound();
+    }
+    struct stat st;
+    if (calls_->statAt(AT_FDCWD, location->path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Errno();
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return Status::Failure(ErrorText(EISDIR));
+    }
+    if (!IsAddressableKind(st.st_mode)) {
+        return NotFound();
+    }
+    return calls_->unlinkAt(AT_FDCWD, location->path.c_str(), 0) == 0 ? Status::Success() : Errno();
+}
+
+Status PosixPlatform::removeDirectory(std::string_view path) {
+    auto location = locate(path);
+    if (!location) {
+        return NotFound();
+    }
+    if (location->isRoot) {
+        return Status::Failure(ErrorText(EBUSY));
+    }
+    return calls_->unlinkAt(AT_FDCWD, location->path.c_str(), AT_REMOVEDIR) == 0 ? Status::Success()
+                                                                                 : Errno();
+}
+
+Status PosixPlatform::renameFile(std::string_view from, std::string_view to) {
+    auto source = locate(from);
+    auto target = locate(to);
+    if (!source || !target || source->isRoot || target->isRoot) {
+        return NotFound();
+    }
+    if (source->drive != target->drive) {
+        return Status::Failure(ErrorText(EXDEV));
+    }
+    if (target->path == source->path) {
+        // Only the letter case changes: the target is the source itself.
+        auto exact = locate(to, false);
+        if (!exact || exact->path == source->path) {
+            return Status::Success();
+        }
+        return calls_->renameAt(AT_FDCWD, source->path.c_str(), AT_FDCWD, exact->path.c_str(), 0) ==
+                       0
+                   ? Status::Success()
+                   : Errno();
+    }
+    return RenameNoReplace(*calls_, source->path.c_str(), target->path.c_str()) == 0
+               ? Status::Success()
+               : Errno();
+}
+
+Result<std::vector<std::uint8_t>> PosixPlatform::readFile(std::string_view path) {
+    using Bytes = Result<std::vector<std::uint8_t>>;
+    auto location = locate(path);
+    if (!location) {
+        return Bytes::Failure(ErrorText(ENOENT));
+    }
+    FileDescriptor fd(*calls_, calls_->openAt(AT_FDCWD, location->path.c_str(), O_RDONLY));
+    if (!fd.valid()) {
+        return Bytes::Failure(ErrorText(errno));
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[64 * 1024];
+    while (true) {
+        long count = calls_->read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            return Bytes::Failure(ErrorText(errno));
+        }
+        if (count == 0) {
+            return Bytes::Success(std::move(bytes));
+        }
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+}
+
+Status PosixPlatform::writeFileAtomic(std::string_view path,
+                                      const std::vector<std::uint8_t>& bytes) {
+    auto location = locate(path);
+    if (!location || location->isRoot) {
+        return NotFound();
+    }
+    const std::string& target = location->path;
+    std::string leaf = target.substr(target.rfind('/') + 1);
+    std::string temporary;
+    static std::atomic<unsigned> counter{0};
+    int raw = -1;
+    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temporary =
+            JoinHostPath(HostParent(target), "." + leaf + ".tmp-" + std::to_string(::getpid()) +
+                                                 "-" + std::to_string(counter++));
+        raw = calls_->openAt(AT_FDCWD, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                             0666);
+        if (raw < 0 && errno != EEXIST) {
+            return Errno();
+        }
+    }
+    if (raw < 0) {
+        return Errno();
+    }
+    FileDescriptor fd(*calls_, raw);
+    auto fail = [&](int error) {
+        fd.reset();
+        calls_->unlinkAt(AT_FDCWD, temporary.c_str(), 0);
+        return Status::Failure(ErrorText(error));
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        long count = calls_->write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (count <= 0) {
+            return fail(count < 0 ? errno : EIO);
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    if (calls_->sync(fd.get()) != 0) {
+        return fail(errno);
+    }
+    if (!fd.reset()) {
+        return fail(errno);
+    }
+    if (calls_->renameAt(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), 0) != 0) {
+        return fail(errno);
+    }
+    return Status::Success();
+}
+
+Status PosixPlatform::moveToRecycleBin(std::string_view path) {
+    auto location = locate(path);
+    if (!location) {
+        return NotFound();
+    }
+    if (location->isRoot) {
+        return Status::Failure(ErrorText(EBUSY));
+    }
+    return trash_.move(location->path);
+}
+
+Status PosixPlatform::emptyRecycleBin() {
+    std::vector<std::string> fixedRoots;
+    for (const DriveConfig& drive : config_.drives) {
+        if (drive.type == DriveType::Fixed && !drive.root.empty()) {
+            fixedRoots.push_back(drive.root);
+        }
+    }
+    return trash_.empty(fixedRoots);
+}
+
+DriveType PosixPlatform::driveType(std::string_view root) {
+    bool rootForm = (root.size() == 2 || (root.size() == 3 && root[2] == '\\')) && root[1] == ':';
+    int drive = rootForm ? DriveIndex(root[0]) : -1;
+    return drive < 0 ? DriveType::NoRootDir : config_.drives[drive].type;
+}
+
+std::optional<std::string> PosixPlatform::windowsDirectory() {
+    return config_.windowsDirectory;
+}
+
+std::optional<std::string> PosixPlatform::systemDirectory() {
+    return config_.systemDirectory;
+}
+
+std::optional<OsVersion> PosixPlatform::osVersion() {
+    return config_.osVersion;
+}
+
+std::optional<std::string> PosixPlatform::environmentValue(std::string_view name) const {
+    for (const auto& [key, value] : config_.environment) {
+        if (EqualIgnoringAsciiCase(key, name)) {
+            return value;
+        }
+    }
+    if (!config_.useProcessEnvironment) {
+        return std::nullopt;
+    }
+    auto hostName = ProgramTextToUtf8(name);
+    for (char** variable = environ; hostName && variable && *variable; ++variable) {
+        std::string_view entry(*variable);
+        std::size_t equals = entry.find('=');
+        if (equals != std::string_view::npos &&
+            EqualIgnoringAsciiCase(entry.substr(0, equals), *hostName)) {
+            return Utf8ToProgramText(entry.substr(equals + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+// "%name%" is replaced by the variable's value; an unknown name, or a "%" without a partner,
+// stays as written.
+std::optional<std::string> PosixPlatform::expandEnvironmentStrings(std::string_view text) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t open = text.find('%', pos);
+        if (open == std::string_view::npos) {
+            break;
+        }
+        std::size_t close = text.find('%', open + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        out += text.substr(pos, open - pos);
+        std::string_view name = text.substr(open + 1, close - open - 1);
+        auto value = name.empty() ? std::nullopt : environmentValue(name);
+        if (value) {
+            out += *value;
+            pos = close + 1;
+        } else {
+            out += text.substr(open, close - open);  // the closing "%" may open the next name
+            pos = close;
+        }
+    }
+    out += text.substr(pos);
+    return out;
+}
+
+std::optional<std::string> PosixPlatform::readUserRegistryString(std::string_view key,
+                                                                 std::string_view value) {
+    std::string wanted = TrimmedRegistryKey(key);
+    for (const auto& [name, values] : config_.registry) {
+        if (!EqualIgnoringAsciiCase(name, wanted)) {
+            continue;
+        }
+        for (const auto& [valueName, text] : values) {
+            if (EqualIgnoringAsciiCase(valueName, value)) {
+                return text;
+            }
+        }
+        return std::string();
+    }
+    return std::nullopt;
+}
+
+std::uint32_t PosixPlatform::tickCount() {
+    if (config_.fixedTickCount) {
+        return *config_.fixedTickCount;
+    }
+    timespec uptime{};
+    ::clock_gettime(CLOCK_BOOTTIME, &uptime);
+    auto ms = static_cast<std::uint64_t>(uptime.tv_sec) * 1000 +
+              static_cast<std::uint64_t>(uptime.tv_nsec / 1000000);
+    return static_cast<std::uint32_t>(ms);
+}
+
+LocalTime PosixPlatform::localTime() {
+    return config_.fixedLocalTime ? *config_.fixedLocalTime : HostLocalTime();
+}
+
+// The long time format of a Simplified Chinese system: hour without a leading zero.
+std::string PosixPlatform::longTimeText(const LocalTime& time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", time.hour, time.minute, time.second);
+    return text;
+}
+
+std::optional<std::string> PosixPlatform::programPathOf(const std::string& hostPath) const {
+    int best = -1;
+    for (int drive = 0; drive < 26; ++drive) {
+        const std::string& root = config_.drives[drive].root;
+        bool under =
+            !root.empty() && (root == "/" || hostPath == root || hostPath.starts_with(root + "/"));
+        if (under && (best < 0 || root.size() > config_.drives[best].root.size())) {
+            best = drive;
+        }
+    }
+    if (best < 0) {
+        return std::nullopt;
+    }
+    const std::string& root = config_.drives[best].root;
+    std::string rest =
+        hostPath.substr(root == "/" ? 1 : std::min(hostPath.size(), root.size() + 1));
+    std::string utf8 = std::string(1, static_cast<char>('A' + best)) + ":\\";
+    for (char c : rest) {
+        if (c == '\\' || c == ':') {
+            return std::nullopt;
+        }
+        utf8 += c == '/' ? '\\' : c;
+    }
+    return Utf8ToProgramText(utf8);
+}
+
+// The executable's folder when the program may write there (a build tree, a portable copy);
+// otherwise a folder of its own under the XDG data home. Created on first use.
+std::string PosixPlatform::programFolder() {
+    if (programFolder_) {
+        return *programFolder_;
+    }
+    std::string folder;
+    if (config_.programFolder) {
+        folder = *config_.programFolder;
+    } else {
+        std::error_code error;
+        auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        std::string host = error ? std::string() : executable.parent_path().string();
+        auto asProgramPath = host.empty() ? std::nullopt : programPathOf(host);
+        if (asProgramPath && ::access(host.c_str(), W_OK) == 0) {
+            folder = *asProgramPath;
+        } else {
+            host = HostXdgDirectory("XDG_DATA_HOME", ".local/share") + "/tidora";
+            folder = programPathOf(host).value_or("C:\\");
+        }
+    }
+    if (folder.empty() || folder.back() != '\\') {
+        folder += '\\';
+    }
+    if (auto location = locate(folder)) {
+        std::error_code error;
+        std::filesystem::create_directories(location->path, error);
+    }
+    programFolder_ = folder;
+    return folder;
+}
+
+Status PosixPlatform::shellOpen(std::string_view path) {
+    auto location = locate(path);
+    if (!location) {
+        return NotFound();
+    }
+    if (config_.shellOpenLog) {
+        std::ofstream log(*config_.shellOpenLog, std::ios::app);
+        log << location->path << '\n';
+        return log ? Status::Success() : Errno();
+    }
+    // Detached: the opener's child is adopted by init, so nothing is left to reap.
+    pid_t child = ::fork();
+    if (child < 0) {
+        return Errno();
+    }
+    if (child == 0) {
+        ::setsid();
+        if (::fork() == 0) {
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("xdg-open", "xdg-open", location->path.c_str(), static_cast<char*>(nullptr));
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return Status::Success();
+}
+
+std::optional<std::string> PosixPlatform::hostPath(std::string_view path) {
+    auto location = locate(path);
+    if (!location) {
+        return std::nullopt;
+    }
+    return location->path;
+}
+
+}  // namespace tidora::posix

@@ -1,0 +1,77 @@
+#pragma once
+
+// The platform on a posix host, answering from a HostConfig: the host's own values, or a
+// sandbox's.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/posix/HostConfig.h"
+#include "platform/posix/Mounts.h"
+#include "platform/posix/SystemCalls.h"
+#include "platform/posix/Trash.h"
+
+namespace tidora::posix {
+
+class PosixPlatform : public Platform {
+public:
+    // `calls` defaults to the real system calls, `mounts` to the host's mount table.
+    explicit PosixPlatform(HostConfig config, std::shared_ptr<SystemCalls> calls = nullptr,
+                           std::optional<MountTable> mounts = std::nullopt);
+    PosixPlatform(const PosixPlatform&) = delete;
+    PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+    bool listDirectory(std::string_view folder, const DirectoryVisitor& visit) override;
+    EntryKind entryKind(std::string_view path) override;
+    std::optional<FoundEntry> findEntry(std::string_view path) override;
+    void clearAttributes(std::string_view path) override;
+    Status deleteFile(std::string_view path) override;
+    Status removeDirectory(std::string_view path) override;
+    Status renameFile(std::string_view from, std::string_view to) override;
+    Result<std::vector<std::uint8_t>> readFile(std::string_view path) override;
+    Status writeFileAtomic(std::string_view path, const std::vector<std::uint8_t>& bytes) override;
+    Status moveToRecycleBin(std::string_view path) override;
+    Status emptyRecycleBin() override;
+    DriveType driveType(std::string_view root) override;
+    std::optional<std::string> windowsDirectory() override;
+    std::optional<std::string> systemDirectory() override;
+    std::optional<OsVersion> osVersion() override;
+    std::optional<std::string> expandEnvironmentStrings(std::string_view text) override;
+    std::optional<std::string> readUserRegistryString(std::string_view key,
+                                                      std::string_view value) override;
+    std::uint32_t tickCount() override;
+    LocalTime localTime() override;
+    std::string longTimeText(const LocalTime& time) override;
+    std::string programFolder() override;
+    Status shellOpen(std::string_view path) override;
+    std::optional<std::string> hostPath(std::string_view path) override;
+
+    // A program path for a host path on one of the drives; nothing when it lies on none or a
+    // name in it cannot be expressed.
+    std::optional<std::string> programPathOf(const std::string& hostPath) const;
+
+private:
+    struct Location {
+        std::string path;  // host path
+        int drive = 0;     // 0 for A:
+        bool isRoot = false;
+    };
+
+    // Maps "X:\a\b" onto the drive's folder. Empty, "." and ".." components are refused, so no
+    // path leaves its drive by name. With `caseless`, a component that does not exist as
+    // written is matched against the folder's names without regard to ASCII case, as Windows
+    // does, when exactly one name matches.
+    std::optional<Location> locate(std::string_view path, bool caseless = true);
+    std::string caselessPath(const std::string& root, const std::vector<std::string>& names);
+    std::optional<std::string> environmentValue(std::string_view name) const;
+
+    HostConfig config_;
+    std::shared_ptr<SystemCalls> calls_;
+    MountTable mounts_;
+    Trash trash_;
+    std::optional<std::string> programFolder_;
+};
+
+}  // namespace tidora::posix

@@ -1,0 +1,95 @@
+#include "platform/posix/SystemCalls.h"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/posix/HostNames.h"
+
+namespace tidora::posix {
+
+namespace {
+
+// Repeats a call for as long as a signal interrupts it.
+template <class Call>
+auto Retry(Call call) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+}  // namespace
+
+int SystemCalls::openAt(int dir, const char* path, int flags, mode_t mode) {
+    return Retry([&] { return ::openat(dir, path, flags | O_CLOEXEC, mode); });
+}
+
+// close is not retried: on Linux the descriptor is gone even when EINTR is reported.
+int SystemCalls::close(int fd) {
+    return ::close(fd);
+}
+
+long SystemCalls::getDirectoryEntries(int fd, char* buffer, std::size_t size) {
+    return Retry([&] { return ::syscall(SYS_getdents64, fd, buffer, size); });
+}
+
+int SystemCalls::statAt(int dir, const char* path, struct stat* out, int flags) {
+    return Retry([&] { return ::fstatat(dir, path, out, flags); });
+}
+
+int SystemCalls::unlinkAt(int dir, const char* path, int flags) {
+    return Retry([&] { return ::unlinkat(dir, path, flags); });
+}
+
+int SystemCalls::renameAt(int fromDir, const char* from, int toDir, const char* to,
+                          unsigned flags) {
+    return Retry([&] { return ::renameat2(fromDir, from, toDir, to, flags); });
+}
+
+int SystemCalls::makeDirectoryAt(int dir, const char* path, mode_t mode) {
+    return Retry([&] { return ::mkdirat(dir, path, mode); });
+}
+
+int SystemCalls::changeModeAt(int dir, const char* path, mode_t mode) {
+    return Retry([&] { return ::fchmodat(dir, path, mode, 0); });
+}
+
+long SystemCalls::read(int fd, void* buffer, std::size_t size) {
+    return Retry([&] { return ::read(fd, buffer, size); });
+}
+
+long SystemCalls::write(int fd, const void* buffer, std::size_t size) {
+    return Retry([&] { return ::write(fd, buffer, size); });
+}
+
+int SystemCalls::sync(int fd) {
+    return Retry([&] { return ::fsync(fd); });
+}
+
+int RenameNoReplace(SystemCalls& calls, const char* from, const char* to) {
+    int rc = calls.renameAt(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (rc == 0 || errno != EINVAL) {
+        return rc;
+    }
+    struct stat st;
+    if (calls.statAt(AT_FDCWD, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return calls.renameAt(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+std::string ErrorText(int error) {
+    char buffer[256];
+    const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    std::string utf8 = text ? text : "unknown error";
+    return Utf8ToProgramText(utf8).value_or(utf8);
+}
+
+}  // namespace tidora::posix

@@ -1,0 +1,49 @@
+#pragma once
+
+// The recycle bin on posix: the freedesktop.org Trash, so that a file manager can restore what
+// the program moved there. Objects only ever move by rename: a move that cannot be a rename
+// fails and the object stays where it was.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/posix/HostConfig.h"
+#include "platform/posix/Mounts.h"
+#include "platform/posix/SystemCalls.h"
+
+namespace tidora::posix {
+
+class Trash {
+public:
+    Trash(SystemCalls& calls, const HostConfig& config, const MountTable& mounts,
+          std::function<LocalTime()> clock);
+
+    // Moves one file, link or folder (with its contents) into the trash of its file system.
+    Status move(const std::string& hostPath);
+
+    // Empties the home trash and, where volume trashes are used, the trash folders of the
+    // file systems below the given drive roots.
+    Status empty(const std::vector<std::string>& fixedDriveRoots);
+
+private:
+    std::optional<std::string> trashFor(const std::string& hostPath, dev_t device,
+                                        std::string& error);
+    std::optional<std::string> volumeTrash(const std::string& hostPath, dev_t device,
+                                           std::string& error);
+    bool ensureFolder(const std::string& path, bool createParents);
+    Status moveInto(const std::string& trash, const std::string& hostPath);
+    Status emptyOne(const std::string& trash);
+    bool removeTree(int dir, const std::string& name, std::string& error);
+
+    SystemCalls& calls_;
+    const HostConfig& config_;
+    const MountTable& mounts_;
+    std::function<LocalTime()> clock_;
+};
+
+// Percent-encodes a host path for the Path= line of a .trashinfo.
+std::string EncodeTrashPath(std::string_view hostPath);
+
+}  // namespace tidora::posix
