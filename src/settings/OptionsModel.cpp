@@ -45,6 +45,11 @@ void OptionsModel::setEmptyRecycleBin(bool checked) {
     notify();
 }
 
+void OptionsModel::pressEmptyRecycleBinCaption() {
+    selectDeletionMethod(DeletionMethod::Direct);
+    setEmptyRecycleBin(!emptyRecycleBin_);
+}
+
 void OptionsModel::setSystemIcons(bool checked) {
     if (checked == systemIcons_) {
         return;

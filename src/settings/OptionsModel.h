@@ -44,6 +44,9 @@ public:
     bool emptyRecycleBinEnabled() const { return emptyRecycleBinEnabled_; }
     // Ticking it selects direct deletion.
     void setEmptyRecycleBin(bool checked);
+    // A press on the box's caption: the focus moves to the direct-deletion button, which
+    // selects it, and the box toggles.
+    void pressEmptyRecycleBinCaption();
 
     // --- Other-settings page -----------------------------------------------------------------
 

@@ -143,6 +143,19 @@ TEST(OptionsModelTest, ChoosingTheRecycleBinClearsAndDisablesEmptyRecycleBin) {
     EXPECT_EQ(options.list.line(2), kEmptyOff);
 }
 
+TEST(OptionsModelTest, PressingTheEmptyRecycleBinCaptionSelectsDirectAndToggles) {
+    Options options({"", kRecycle});
+    options.model.applyLoadedLines();
+    options.model.pressEmptyRecycleBinCaption();
+    EXPECT_EQ(options.model.deletionMethod(), DeletionMethod::Direct);
+    EXPECT_TRUE(options.model.emptyRecycleBin());
+    EXPECT_EQ(options.list.line(2), kEmptyOn);
+    options.model.pressEmptyRecycleBinCaption();
+    EXPECT_FALSE(options.model.emptyRecycleBin());
+    EXPECT_EQ(options.list.line(1), kDirect);
+    EXPECT_EQ(options.list.line(2), kEmptyOff);
+}
+
 TEST(OptionsModelTest, UnchangedControlsWriteNothing) {
     Options options({"", kRecycle});
     options.model.applyLoadedLines();
