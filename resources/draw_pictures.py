@@ -190,7 +190,8 @@ class Canvas:
         self.im = Image.alpha_composite(halo, self.im)
 
     def image(self):
-        return self.im.resize((self.w, self.h), Image.LANCZOS)
+        # area averaging: no ringing, so what lies outside every shape keeps the background exactly
+        return self.im.resize((self.w, self.h), Image.BOX)
 
 
 def text_layer(img, text, size, colour, x=None, y=None, bold=False):
@@ -418,9 +419,17 @@ def icon_only_glyph(w, h, state, icon, radius=None):
     return c.image().convert("RGB")
 
 
+def keyed(img):
+    """A button picture whose bottom-left pixel is exactly black, the colour a button leaves out
+    when it draws its glyphs transparently; the rounded corner's antialiasing may tint it."""
+    img = img.convert("RGB")
+    img.putpixel((0, img.height - 1), BLACK)
+    return img
+
+
 def morph_set(name, make):
     for state in ("up", "active", "down"):
-        save_png(f"{name}_{state}.png", make(state), alpha=False)
+        save_png(f"{name}_{state}.png", keyed(make(state)), alpha=False)
 
 
 def draw_buttons():
@@ -485,14 +494,14 @@ def draw_buttons():
     morph_set("fsel", lambda s: icon_only_glyph(20, 20, s, invert, radius=4))
 
     # a still picture, clickable: shown while a cleanup runs
-    save_png("StopButton.png", button_glyph(
+    save_png("StopButton.png", keyed(button_glyph(
         62, 30, "up", "停止", icon_w=10,
-        icon=lambda c, x, d, ink: icon_stop(c, x, 10, 10, RED)), alpha=False)
+        icon=lambda c, x, d, ink: icon_stop(c, x, 10, 10, RED))), alpha=False)
 
     # the protection toggle's four pictures: a switch, on while protection is active
     for name, on, state in (("closeVideragButton", True, "up"), ("closeVideragButtonActrive", True, "active"),
                             ("OpenVideragButton", False, "up"), ("OpenVideragButtonActrive", False, "active")):
-        save_png(name + ".png", toggle_glyph(on, state), alpha=False)
+        save_png(name + ".png", keyed(toggle_glyph(on, state)), alpha=False)
 
 
 def toggle_glyph(on, state):
@@ -773,17 +782,18 @@ def pointer_frame(i, n):
 
 
 def shield_frame(i, n):
-    """A shield with a red mark, breathing slowly: results were held back."""
+    """A shield with an exclamation mark in a slowly breathing red halo: results were held back."""
     t = 0.5 - 0.5 * math.cos(2 * math.pi * i / n)
     c = Canvas(15, 17, rgba(BLACK))
     halo = Canvas(15, 17)
-    icon_shield(halo, 1.5, 1.5, 12, 14, rgba(RED, round(40 + 150 * t)))
-    halo.glow(RED, 1.2 + 0.6 * t)
+    icon_shield(halo, 1.5, 1.5, 12, 14, rgba(RED, round(90 + 165 * t)))
+    halo.glow(RED, 0.8 + 0.9 * t)
     c.im = Image.alpha_composite(c.im, halo.im)
-    icon_shield(c, 1.5, 1, 12, 15, ("v", mix((50, 96, 190), (80, 130, 230), t), (18, 40, 100)),
-                edge=mix((150, 180, 230), (230, 240, 255), t), width=1.1)
-    c.line([(7.5, 4.6), (7.5, 9.4)], mix((255, 150, 120), (255, 255, 255), t * 0.3), 1.9)
-    c.ellipse((6.5, 11, 8.5, 13), fill=mix((255, 150, 120), (255, 255, 255), t * 0.3))
+    icon_shield(c, 2.5, 2.5, 10, 12, ("v", mix((50, 96, 190), (80, 130, 230), t), (18, 40, 100)),
+                edge=mix((150, 180, 230), (230, 240, 255), t), width=1.0)
+    mark = mix((236, 240, 248), (255, 255, 255), t)
+    c.line([(7.5, 5.2), (7.5, 9.4)], mark, 1.7)
+    c.ellipse((6.6, 10.9, 8.4, 12.7), fill=mark)
     return c.image().convert("RGB")
 
 

@@ -45,6 +45,19 @@ QByteArray expectedFormat(const QString& file) {
     return {};
 }
 
+// Button pictures may be drawn with the colour of their bottom-left pixel left out; that pixel
+// must be the black of the windows, or a colour inside the button would vanish.
+bool isButtonPicture(const QString& file) {
+    static const QStringList suffixes = {QStringLiteral("_up.png"), QStringLiteral("_active.png"),
+                                         QStringLiteral("_down.png"), QStringLiteral("VideragButton.png"),
+                                         QStringLiteral("VideragButtonActrive.png"),
+                                         QStringLiteral("StopButton.png")};
+    for (const QString& suffix : suffixes) {
+        if (file.endsWith(suffix)) return true;
+    }
+    return false;
+}
+
 bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
     const QString file = QString::fromLatin1(spec.file);
     const QString path = tidora::PicturePath(file);
@@ -74,6 +87,9 @@ bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
                              .arg(image.height())
                              .arg(expected.width())
                              .arg(expected.height()));
+        }
+        if (isButtonPicture(file) && image.pixel(0, image.height() - 1) != qRgb(0, 0, 0)) {
+            return fault(QStringLiteral("bottom-left pixel is not black"));
         }
         out.frames.push_back(image);
         return true;
