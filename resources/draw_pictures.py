@@ -465,7 +465,7 @@ def draw_buttons():
     for name, w, h, label, sign in small_buttons:
         draw_sign = icon_plus if sign == "plus" else icon_minus
         morph_set(name, lambda s, w=w, h=h, label=label, draw_sign=draw_sign: button_glyph(
-            w, h, s, label, size=11, icon_w=7, gap=3,
+            w, h, s, label, size=11 if h >= 15 else 10, icon_w=7, gap=3,
             icon=lambda c, x, d, ink: draw_sign(c, x, (h - 7) / 2 + d, 7, ink, 1.4)))
 
     # scheme window ---------------------------------------------------
