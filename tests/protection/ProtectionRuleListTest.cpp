@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderDouble.h"
+#include "ProgramFolderFixture.h"
 #include "ProtectionTestRules.h"
 #include "protection/ProtectionRuleList.h"
 
@@ -8,11 +8,12 @@ namespace tidora {
 namespace {
 
 using namespace testing;
+using ProtectionFileTest = ProgramFolderFixture;
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
+std::string Hex(std::string_view bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
-    for (std::uint8_t byte : bytes) {
+    for (unsigned char byte : bytes) {
         text += digits[byte >> 4];
         text += digits[byte & 15];
     }
@@ -30,7 +31,8 @@ TEST(ProtectionRecordTest, WritesFourLengthPrefixedTexts) {
     for (const auto& [rule, hex] : cases) {
         ByteWriter out;
         WriteProtectionRecord(out, rule);
-        EXPECT_EQ(Hex(out.bytes()), hex);
+        EXPECT_EQ(Hex({reinterpret_cast<const char*>(out.bytes().data()), out.bytes().size()}),
+                  hex);
     }
 }
 
@@ -89,7 +91,7 @@ TEST(ProtectionRuleListTest, NewRulesTakeTheSmallestFreeNumber) {
     }
 }
 
-TEST(ProtectionRuleListTest, SavesAndLoadsRulesUnchanged) {
+TEST_F(ProtectionFileTest, SavesAndLoadsRulesUnchanged) {
     const std::vector<tWhatFind> rules = {
         Rule("*.log", kLocalDisks),
         Rule("C:\\A\\", kFolder, false, kHint),
@@ -97,15 +99,14 @@ TEST(ProtectionRuleListTest, SavesAndLoadsRulesUnchanged) {
         Rule("", "", false, ""),
         Rule("\xD6\xD0\xCE\xC4.txt", kUndefined),  // 中文.txt
     };
-    ProgramFolderDouble platform;
     ProtectionRuleList saved;
     for (const tWhatFind& rule : rules) {
         saved.addRule(rule);
     }
-    ASSERT_TRUE(saved.SaveProtectionRules(platform));
+    ASSERT_TRUE(saved.SaveProtectionRules(platform()));
 
     ProtectionRuleList loaded;
-    ASSERT_TRUE(loaded.load(platform));
+    ASSERT_TRUE(loaded.load(platform()));
     const std::vector<tWhatFind> back = loaded.rules();
     ASSERT_EQ(back.size(), rules.size());
     for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -113,76 +114,71 @@ TEST(ProtectionRuleListTest, SavesAndLoadsRulesUnchanged) {
     }
 }
 
-TEST(ProtectionRuleListTest, EmptyRuleIsStoredAsAnEighteenByteRecord) {
-    ProgramFolderDouble platform;
+TEST_F(ProtectionFileTest, EmptyRuleIsStoredAsAnEighteenByteRecord) {
     ProtectionRuleList list;
     list.addRule(Rule("", "", true, ""));
-    ASSERT_TRUE(list.SaveProtectionRules(platform));
+    ASSERT_TRUE(list.SaveProtectionRules(platform()));
     // The user-data chunk: type 4, size 18, then the record.
-    EXPECT_NE(Hex(platform.files.at("Videra.dat"))
+    EXPECT_NE(Hex(text("Videra.dat"))
                   .find("04000000120000000000000000000000"
                         "02000000CAC700000000"),
               std::string::npos);
 }
 
-TEST(ProtectionRuleListTest, DeletingTheLastRuleLeavesAnEmptyStream) {
-    ProgramFolderDouble platform;
+TEST_F(ProtectionFileTest, DeletingTheLastRuleLeavesAnEmptyStream) {
     ProtectionRuleList list;
     const NodeId only = list.addRule(Rule("*.log", kLocalDisks));
-    ASSERT_TRUE(list.SaveProtectionRules(platform));
-    ASSERT_TRUE(list.deleteRule(platform, only));
-    EXPECT_EQ(Hex(platform.files.at("Videra.dat")),
+    ASSERT_TRUE(list.SaveProtectionRules(platform()));
+    ASSERT_TRUE(list.deleteRule(platform(), only));
+    EXPECT_EQ(Hex(text("Videra.dat")),
               "452056005400020020004620"
               "00000000");
     ProtectionRuleList loaded;
-    ASSERT_TRUE(loaded.load(platform));
+    ASSERT_TRUE(loaded.load(platform()));
     EXPECT_TRUE(loaded.rules().empty());
 }
 
-TEST(ProtectionRuleListTest, MissingFileIsAnEmptyListAndTheFirstSaveCreatesIt) {
-    ProgramFolderDouble platform;
+TEST_F(ProtectionFileTest, MissingFileIsAnEmptyListAndTheFirstSaveCreatesIt) {
     ProtectionRuleList list;
-    ASSERT_TRUE(list.load(platform));
+    ASSERT_TRUE(list.load(platform()));
     EXPECT_TRUE(list.rules().empty());
     list.newRule();
-    ASSERT_TRUE(list.SaveProtectionRules(platform));
-    EXPECT_EQ(platform.files.count("Videra.dat"), 1u);
+    ASSERT_TRUE(list.SaveProtectionRules(platform()));
+    EXPECT_TRUE(has("Videra.dat"));
 }
 
-TEST(ProtectionRuleListTest, FileIsFoundWhateverItsCaseAndKeepsItsName) {
-    ProgramFolderDouble platform;
+TEST_F(ProtectionFileTest, FileIsFoundWhateverItsCaseAndKeepsItsName) {
     ProtectionRuleList list;
     list.addRule(Rule("a.txt", kLocalDisks));
-    ASSERT_TRUE(list.SaveProtectionRules(platform));
-    platform.files["VIDERA.DAT"] = platform.files.at("Videra.dat");
-    platform.files.erase("Videra.dat");
+    ASSERT_TRUE(list.SaveProtectionRules(platform()));
+    ASSERT_TRUE(
+        platform().renameFile(inProgramFolder("Videra.dat"), inProgramFolder("VIDERA.DAT")));
 
-    ASSERT_TRUE(list.load(platform));
+    ASSERT_TRUE(list.load(platform()));
     ASSERT_EQ(list.rules().size(), 1u);
     list.newRule();
-    ASSERT_TRUE(list.SaveProtectionRules(platform));
-    EXPECT_EQ(platform.files.count("Videra.dat"), 0u);
+    ASSERT_TRUE(list.SaveProtectionRules(platform()));
+    EXPECT_FALSE(has("Videra.dat"));
     ProtectionRuleList again;
-    ASSERT_TRUE(again.load(platform));
+    ASSERT_TRUE(again.load(platform()));
     EXPECT_EQ(again.rules().size(), 2u);
 }
 
-TEST(ProtectionRuleListTest, DamagedFileIsNeverSavedOver) {
-    ProgramFolderDouble platform;
-    platform.put("Videra.dat", "not a tree stream");
+TEST_F(ProtectionFileTest, DamagedFileIsNeverSavedOver) {
+    put("Videra.dat", "not a tree stream");
     ProtectionRuleList list;
-    EXPECT_EQ(list.load(platform).code(), TreeStreamCode::StructureFormat);
+    EXPECT_EQ(list.load(platform()).code(), TreeStreamCode::StructureFormat);
     list.newRule();
-    EXPECT_EQ(list.SaveProtectionRules(platform).code(), TreeStreamCode::HalfLoaded);
-    EXPECT_EQ(platform.text("Videra.dat"), "not a tree stream");
+    EXPECT_EQ(list.SaveProtectionRules(platform()).code(), TreeStreamCode::HalfLoaded);
+    EXPECT_EQ(text("Videra.dat"), "not a tree stream");
 }
 
-TEST(ProtectionRuleListTest, UnwritableFileReportsThePath) {
-    ProgramFolderDouble platform;
-    platform.writesFail = true;
+TEST_F(ProtectionFileTest, UnwritableFileReportsThePath) {
+    FailingPlatform failing(platform());
+    failing.writesFail = true;
     ProtectionRuleList list;
     list.newRule();
-    const TreeStreamStatus saved = list.SaveProtectionRules(platform);
+    const TreeStreamStatus saved = list.SaveProtectionRules(failing);
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error->message.find("C:\\Tidora\\Videra.dat"), std::string::npos);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderDouble.h"
+#include "ProgramFolderFixture.h"
 #include "ProtectionTestRules.h"
 #include "protection/ProtectionRuleList.h"
 #include "protection/ProtectionStore.h"
@@ -83,17 +83,16 @@ TEST(TestProtectionTest, BlockingWinsWhateverTheOrder) {
     }
 }
 
-class LoadProtectionRulesTest : public ::testing::Test {
+class LoadProtectionRulesTest : public ProgramFolderFixture {
 protected:
     void writeRules(const std::vector<tWhatFind>& rules) {
         ProtectionRuleList list;
         for (const tWhatFind& rule : rules) {
             list.addRule(rule);
         }
-        ASSERT_TRUE(list.SaveProtectionRules(platform));
+        ASSERT_TRUE(list.SaveProtectionRules(platform()));
     }
 
-    ProgramFolderDouble platform;
     SettingsList settings;
     ProtectionStore store;
 };
@@ -111,7 +110,7 @@ TEST_F(LoadProtectionRulesTest, RulesAreLoadedOnlyWhileProtectionIsActive) {
     // clang-format on
     for (const auto& [line0, count] : cases) {
         settings.setLine(0, line0);
-        ASSERT_TRUE(store.LoadProtectionRules(platform, settings));
+        ASSERT_TRUE(store.LoadProtectionRules(platform(), settings));
         EXPECT_EQ(store.rules().size(), count) << line0;
         EXPECT_EQ(store.TestProtection("C:\\a.log"), count ? V::Block : V::None) << line0;
     }
@@ -120,30 +119,30 @@ TEST_F(LoadProtectionRulesTest, RulesAreLoadedOnlyWhileProtectionIsActive) {
 TEST_F(LoadProtectionRulesTest, MissingFileGivesNoRules) {
     settings.setLine(0, kActiveLine);
     store.setRules({Rule("*.*", kLocalDisks)});
-    ASSERT_TRUE(store.LoadProtectionRules(platform, settings));
+    ASSERT_TRUE(store.LoadProtectionRules(platform(), settings));
     EXPECT_TRUE(store.rules().empty());
 }
 
 TEST_F(LoadProtectionRulesTest, DamagedFileKeepsTheRulesBeforeTheDamage) {
     writeRules({Rule("a", kLocalDisks), Rule("b", kLocalDisks)});
-    const std::size_t twoRules = platform.files.at("Videra.dat").size();
+    const std::size_t twoRules = text("Videra.dat").size();
     writeRules({Rule("a", kLocalDisks), Rule("b", kLocalDisks), Rule("c", kLocalDisks)});
-    platform.files.at("Videra.dat").resize(twoRules + 20);  // inside the third rule's node
+    put("Videra.dat", text("Videra.dat").substr(0, twoRules + 20));  // inside the third node
 
     settings.setLine(0, kActiveLine);
-    EXPECT_FALSE(store.LoadProtectionRules(platform, settings));
+    EXPECT_FALSE(store.LoadProtectionRules(platform(), settings));
     ASSERT_EQ(store.rules().size(), 2u);
     EXPECT_EQ(store.rules()[1].pattern, "b");
 }
 
 TEST_F(LoadProtectionRulesTest, AddedRuleIsStoredEvenWhileInactive) {
     writeRules({Rule("a.txt", kLocalDisks)});
-    ASSERT_TRUE(store.AddProtectionRule(platform, settings, Rule("*.log", kLocalDisks)));
+    ASSERT_TRUE(store.AddProtectionRule(platform(), settings, Rule("*.log", kLocalDisks)));
     EXPECT_TRUE(store.rules().empty());
     EXPECT_EQ(store.TestProtection("C:\\x.log"), V::None);
 
     settings.setLine(0, kActiveLine);
-    ASSERT_TRUE(store.AddProtectionRule(platform, settings, Rule("C:\\A", kFolder)));
+    ASSERT_TRUE(store.AddProtectionRule(platform(), settings, Rule("C:\\A", kFolder)));
     ASSERT_EQ(store.rules().size(), 3u);
     EXPECT_EQ(store.rules()[0].pattern, "a.txt");
     EXPECT_EQ(store.rules()[2].pattern, "C:\\A");
@@ -151,10 +150,10 @@ TEST_F(LoadProtectionRulesTest, AddedRuleIsStoredEvenWhileInactive) {
 }
 
 TEST_F(LoadProtectionRulesTest, AddingToADamagedFileLeavesItAlone) {
-    platform.put("Videra.dat", "damaged");
+    put("Videra.dat", "damaged");
     settings.setLine(0, kActiveLine);
-    EXPECT_FALSE(store.AddProtectionRule(platform, settings, Rule("*.log", kLocalDisks)));
-    EXPECT_EQ(platform.text("Videra.dat"), "damaged");
+    EXPECT_FALSE(store.AddProtectionRule(platform(), settings, Rule("*.log", kLocalDisks)));
+    EXPECT_EQ(text("Videra.dat"), "damaged");
 }
 
 }  // namespace

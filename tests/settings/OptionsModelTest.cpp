@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderDouble.h"
+#include "ProgramFolderFixture.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsKeys.h"
 
@@ -8,7 +8,6 @@ namespace tidora {
 namespace {
 
 using namespace settings;
-using testing::ProgramFolderDouble;
 
 // The exact lines, spelled out apart from the program's own constants.
 // 删除方式 = 直接删除文件 / 删除方式 = 删除文件到回收站
@@ -193,33 +192,33 @@ TEST(OptionsModelTest, ReportsEveryChangeToItsView) {
     EXPECT_EQ(changes, 4);
 }
 
-TEST(OptionsModelTest, UntouchedStartWithoutFileSavesFiveCanonicalLines) {
-    ProgramFolderDouble platform;
+using OptionsFileTest = ProgramFolderFixture;
+
+TEST_F(OptionsFileTest, UntouchedStartWithoutFileSavesFiveCanonicalLines) {
     SettingsList list;
-    ASSERT_TRUE(list.load(platform));
+    ASSERT_TRUE(list.load(platform()));
     OptionsModel model(list);
     model.applyLoadedLines();
     model.applySystemIconsLine();
-    ASSERT_TRUE(model.saveAtClose(platform));
-    EXPECT_EQ(platform.text("kqs.ini"),
+    ASSERT_TRUE(model.saveAtClose(platform()));
+    EXPECT_EQ(text("kqs.ini"),
               "\r\n\r\n\r\n" + kIconsKey + " = false\r\n" + kThreadKey + " = Off\r\n");
 }
 
-TEST(OptionsModelTest, SaveAtCloseStampsLineFourAndKeepsExtraLines) {
-    ProgramFolderDouble platform;
-    platform.put("Kqs.ini", kProtectionKey + " = True\r\n" + kRecycle + "\r\n" + kEmptyOn +
-                                "\r\n\r\n" + kThreadKey + " = Off\r\nextra 5\r\n extra 6 ");
-    platform.now = {2024, 3, 2, 0, 0, 10, 0};
-    platform.ticks = 5000;
+TEST_F(OptionsFileTest, SaveAtCloseStampsLineFourAndKeepsExtraLines) {
+    put("Kqs.ini", kProtectionKey + " = True\r\n" + kRecycle + "\r\n" + kEmptyOn + "\r\n\r\n" +
+                       kThreadKey + " = Off\r\nextra 5\r\n extra 6 ");
+    localTime({2024, 3, 2, 0, 0, 10, 0});
+    tickCount(5000);
     SettingsList list;
-    ASSERT_TRUE(list.load(platform));
+    ASSERT_TRUE(list.load(platform()));
     OptionsModel model(list);
     model.applyLoadedLines();
     model.setSeparateThreadWalk(true);
-    ASSERT_TRUE(model.saveAtClose(platform));
-    EXPECT_EQ(platform.text("Kqs.ini"), kProtectionKey + " = True\r\n" + kRecycle + "\r\n" +
-                                            kEmptyOff + "\r\n\r\n" + kThreadKey +
-                                            " = 172805\r\nextra 5\r\n extra 6 \r\n");
+    ASSERT_TRUE(model.saveAtClose(platform()));
+    EXPECT_EQ(text("Kqs.ini"), kProtectionKey + " = True\r\n" + kRecycle + "\r\n" + kEmptyOff +
+                                   "\r\n\r\n" + kThreadKey +
+                                   " = 172805\r\nextra 5\r\n extra 6 \r\n");
 }
 
 }  // namespace

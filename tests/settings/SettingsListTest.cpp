@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderDouble.h"
+#include "ProgramFolderFixture.h"
 #include "settings/SettingsList.h"
 
 namespace tidora {
 namespace {
 
-using testing::ProgramFolderDouble;
 using Lines = std::vector<std::string>;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -54,66 +53,65 @@ TEST(SettingsListTest, ReadingOrWritingBeyondTheListGrowsNothingUntilWritten) {
     EXPECT_EQ(list.lines(), (Lines{"", "", "", "", "", "", "x"}));
 }
 
-TEST(SettingsListTest, MissingFileGivesFiveEmptyLinesAndIsCreatedLowerCase) {
-    ProgramFolderDouble platform;
+using SettingsFileTest = ProgramFolderFixture;
+
+TEST_F(SettingsFileTest, MissingFileGivesFiveEmptyLinesAndIsCreatedLowerCase) {
     SettingsList list;
-    ASSERT_TRUE(list.load(platform));
+    ASSERT_TRUE(list.load(platform()));
     EXPECT_EQ(list.lines(), Lines(5));
     list.setLine(0, "p");
-    ASSERT_TRUE(list.save(platform));
-    EXPECT_EQ(platform.text("kqs.ini"), "p\r\n\r\n\r\n\r\n\r\n");
+    ASSERT_TRUE(list.save(platform()));
+    EXPECT_EQ(text("kqs.ini"), "p\r\n\r\n\r\n\r\n\r\n");
 }
 
-TEST(SettingsListTest, FindsTheFileWhateverItsCaseAndKeepsItsName) {
-    ProgramFolderDouble platform;
-    platform.put("KQS.INI", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
-    platform.put("kqs.ini.bak", "other");
+TEST_F(SettingsFileTest, FindsTheFileWhateverItsCaseAndKeepsItsName) {
+    put("KQS.INI", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
+    put("kqs.ini.bak", "other");
+    folder("C:\\Tidora\\kqs.ini");  // a folder of the exact name is not the file
     SettingsList list;
-    ASSERT_TRUE(list.load(platform));
+    ASSERT_TRUE(list.load(platform()));
     EXPECT_EQ(list.lines(), (Lines{"a", "b", "c", "d", "e", "f", "g"}));
     list.setLine(1, "B");
-    ASSERT_TRUE(list.save(platform));
-    EXPECT_EQ(platform.files.count("kqs.ini"), 0u);
-    EXPECT_EQ(platform.text("KQS.INI"), "a\r\nB\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
+    ASSERT_TRUE(list.save(platform()));
+    EXPECT_EQ(text("KQS.INI"), "a\r\nB\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
 }
 
-TEST(SettingsListTest, PrefersTheExactSpellingWhenSeveralExist) {
-    ProgramFolderDouble platform;
-    platform.put("KQS.ini", "upper");
-    platform.put("kqs.ini", "exact");
-    platform.put("Kqs.ini", "capital");
+TEST_F(SettingsFileTest, PrefersTheExactSpellingWhenSeveralExist) {
+    put("KQS.ini", "upper");
+    put("kqs.ini", "exact");
+    put("Kqs.ini", "capital");
     SettingsList list;
-    ASSERT_TRUE(list.load(platform));
+    ASSERT_TRUE(list.load(platform()));
     EXPECT_EQ(list.line(0), "exact");
 }
 
-TEST(SettingsListTest, UnreadableFileReportsAndIsNeverOverwritten) {
-    ProgramFolderDouble platform;
-    platform.put("Kqs.ini", "keep me");
-    platform.unreadable.insert("Kqs.ini");
+TEST_F(SettingsFileTest, UnreadableFileReportsAndIsNeverOverwritten) {
+    put("Kqs.ini", "keep me");
+    FailingPlatform failing(platform());
+    failing.readsFail = true;
     SettingsList list;
-    const Status loaded = list.load(platform);
+    const Status loaded = list.load(failing);
     EXPECT_FALSE(loaded);
     EXPECT_NE(loaded.error.find("C:\\Tidora\\Kqs.ini"), std::string::npos) << loaded.error;
     EXPECT_NE(loaded.error.find("Permission denied"), std::string::npos) << loaded.error;
     EXPECT_EQ(list.lines(), Lines(5));
 
     list.setLine(0, "changed");
-    EXPECT_FALSE(list.save(platform));
-    EXPECT_EQ(platform.text("Kqs.ini"), "keep me");
+    EXPECT_FALSE(list.save(platform()));
+    EXPECT_EQ(text("Kqs.ini"), "keep me");
 }
 
-TEST(SettingsListTest, FailedWriteReportsThePathAndReason) {
-    ProgramFolderDouble platform;
-    platform.put("kqs.ini", "old\r\n");
-    platform.writesFail = true;
+TEST_F(SettingsFileTest, FailedWriteReportsThePathAndReason) {
+    put("kqs.ini", "old\r\n");
+    FailingPlatform failing(platform());
+    failing.writesFail = true;
     SettingsList list;
-    ASSERT_TRUE(list.load(platform));
-    const Status saved = list.save(platform);
+    ASSERT_TRUE(list.load(failing));
+    const Status saved = list.save(failing);
     EXPECT_FALSE(saved);
     EXPECT_NE(saved.error.find("C:\\Tidora\\kqs.ini"), std::string::npos) << saved.error;
     EXPECT_NE(saved.error.find("No space left on device"), std::string::npos) << saved.error;
-    EXPECT_EQ(platform.text("kqs.ini"), "old\r\n");
+    EXPECT_EQ(text("kqs.ini"), "old\r\n");
 }
 
 struct StampCase {
@@ -133,7 +131,7 @@ TEST(SettingsListTest, BootStampIsTheStartUpMomentInSecondsOfTheMonth) {
     };
     // clang-format on
     for (const StampCase& c : cases) {
-        ProgramFolderDouble platform;
+        ClockPlatform platform;
         platform.now = {2024, 3, c.day, c.hour, c.minute, c.second, 0};
         platform.ticks = c.ticks;
         EXPECT_EQ(BootStamp(platform), c.stamp) << c.day << " " << c.hour << " " << c.ticks;
@@ -141,7 +139,7 @@ TEST(SettingsListTest, BootStampIsTheStartUpMomentInSecondsOfTheMonth) {
 }
 
 TEST(SettingsListTest, BootStampStaysTheSameThroughOneUptime) {
-    ProgramFolderDouble platform;
+    ClockPlatform platform;
     platform.now = {2024, 3, 12, 10, 0, 0, 0};
     platform.ticks = 7'200'000;
     const std::string before = BootStamp(platform);
