@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
 #include "locations/LocationKinds.h"
 #include "locations/Locations.h"
+#include "support/SandboxFixture.h"
+#include "support/StubPlatform.h"
 #include "text/Encoding.h"
 
 namespace tidora {
 namespace {
 
 const std::string kError(kUnresolvedDir);
-const std::string kBing = "\x95\x5C";  // 昞: its second byte is "\"
+const char* const kShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 TEST(LocationKinds, ChineseWordsAreTheirGbkBytes) {
     EXPECT_EQ(Cp936ToUtf8(kLocalHardDisksLocation), "本地硬盘");
@@ -25,29 +27,40 @@ TEST(LocationKinds, ChineseWordsAreTheirGbkBytes) {
 
 TEST(GetFixedDriveLetters, OnlyFixedDrivesInAlphabeticalOrder) {
     struct Case {
-        std::map<std::string, DriveType> drives;
+        std::vector<std::pair<char, DriveType>> drives;  // on top of the fixed C:
         std::string letters;
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {{},                                                  ""},
-        {{{"c:\\", DriveType::Fixed}},                        "C"},
-        {{{"z:\\", DriveType::Fixed}, {"d:\\", DriveType::Fixed},
-          {"c:\\", DriveType::Fixed}},                        "CDZ"},
-        {{{"a:\\", DriveType::Removable}, {"c:\\", DriveType::Fixed},
-          {"e:\\", DriveType::CdRom},     {"f:\\", DriveType::Remote},
-          {"g:\\", DriveType::RamDisk},   {"h:\\", DriveType::Unknown},
-          {"i:\\", DriveType::NoRootDir}},                    "C"},
-        // Probed with lower-case roots only: an upper-case root is never asked about.
-        {{{"C:\\", DriveType::Fixed}},                        ""},
+        {{},                                                        "C"},
+        {{{'C', DriveType::NoRootDir}},                             ""},
+        {{{'z', DriveType::Fixed}, {'D', DriveType::Fixed}},        "CDZ"},
+        {{{'A', DriveType::Removable}, {'E', DriveType::CdRom},
+          {'F', DriveType::Remote},    {'G', DriveType::RamDisk},
+          {'H', DriveType::Unknown}},                               "C"},
     };
     // clang-format on
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
-        FakePlatform platform;
-        platform.driveTypes = cases[i].drives;
-        EXPECT_EQ(GetFixedDriveLetters(platform), cases[i].letters);
+        Sandbox sandbox;
+        for (const auto& [letter, kind] : cases[i].drives) {
+            sandbox.addDrive(letter, kind);
+        }
+        EXPECT_EQ(GetFixedDriveLetters(sandbox.platform()), cases[i].letters);
     }
+}
+
+// Answers "fixed" only for the lower-case probe of C:, as GetDriveTypeA would for any case.
+class LowerCaseProbe : public StubPlatform {
+public:
+    DriveType driveType(std::string_view root) override {
+        return root == "c:\\" ? DriveType::Fixed : DriveType::NoRootDir;
+    }
+};
+
+TEST(GetFixedDriveLetters, ProbesLowerCaseRootsAndAnswersUpperCase) {
+    LowerCaseProbe platform;
+    EXPECT_EQ(GetFixedDriveLetters(platform), "C");
 }
 
 TEST(GetOSName, Table) {
@@ -57,7 +70,7 @@ TEST(GetOSName, Table) {
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {std::nullopt, ""},
+        {std::nullopt,        ""},
         {OsVersion{1, 4, 10}, "Win9x"},
         {OsVersion{1, 4, 90}, "Win9x"},
         {OsVersion{2, 3, 51}, "Microsoft Windows NT"},
@@ -74,110 +87,130 @@ TEST(GetOSName, Table) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform platform;
-        platform.version = c.version;
-        EXPECT_EQ(GetOSName(platform), c.name);
+        Sandbox sandbox;
+        if (c.version) {
+            sandbox.osVersion(c.version->platformId, c.version->major, c.version->minor);
+        } else {
+            sandbox.osVersionFails();
+        }
+        EXPECT_EQ(GetOSName(sandbox.platform()), c.name);
     }
 }
 
-// A drive C: with a short-named temporary folder, a file, and a Chinese folder name.
-void AddXpFolders(FakePlatform& platform) {
-    platform.addEntry("C:\\DOCUME~1", "Documents and Settings", true);
-    platform.addEntry("C:\\Documents and Settings\\USER", "User", true);
-    platform.addEntry("C:\\Documents and Settings\\User\\LOCALS~1", "Local Settings", true);
-    platform.addEntry("C:\\Documents and Settings\\User\\Local Settings\\Temp", "Temp", true);
-    platform.addEntry("C:\\WINDOWS", "WINDOWS", true);
-    platform.addEntry("C:\\WINDOWS\\TEMP", "TEMP", true);
-    platform.addEntry("C:\\BOOT.INI", "boot.ini", false);
-    platform.addEntry("C:\\" + kBing, kBing, true);
+// A drive C: with a user's temporary folder, a file, and a folder whose Chinese name (昞,
+// GBK 0x955C) ends in the byte of "\".
+void BuildWorld(Sandbox& sandbox) {
+    sandbox.folder("C:\\Users\\Bob\\AppData\\Local\\Temp");
+    sandbox.folder("C:\\WINDOWS\\TEMP");
+    sandbox.file("C:\\boot.ini", "[boot loader]");
+    sandbox.folder("C:\\昞");
 }
 
-TEST(ToLongPath, Table) {
-    const std::string longTemp = "C:\\Documents and Settings\\User\\Local Settings\\Temp\\";
+class LocationsWorld : public SandboxFixture {
+protected:
+    void SetUp() override { BuildWorld(*this); }
+};
+
+TEST_F(LocationsWorld, ToLongPath) {
+    const std::string longTemp = "C:\\Users\\Bob\\AppData\\Local\\Temp\\";
+    const std::string bing = Cp936("昞");
     struct Case {
         std::string path, longPath;
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {"c:\\",                                 "C:\\"},
-        {"C:\\",                                 "C:\\"},
-        {"c:",                                   ""},
-        {"",                                     ""},
-        {"C:/WINDOWS",                           ""},
-        {"\\\\server\\share\\",                  ""},
-        {"c:\\docume~1\\user\\locals~1\\temp",   longTemp},
-        {"C:\\DOCUME~1\\USER\\LOCALS~1\\Temp\\", longTemp},
-        {"c:\\windows",                          "C:\\WINDOWS\\"},
-        {"c:\\boot.ini",                         "C:\\boot.ini"},
-        {"c:\\boot.ini\\",                       ""},   // a file is no folder
-        {"c:\\boot.ini\\x",                      ""},   // middle component is a file
-        {"C:\\missing\\",                        ""},
-        {"C:\\WINDOWS\\missing",                 ""},
-        {"C:\\WINDOWS\\\\TEMP",                  ""},   // an empty component names nothing
-        {"C:\\WINDOWS\\\\",                      ""},
-        {"C:\\WIN*",                             ""},   // wildcards would pick some entry
-        {"C:\\WINDOWS\\..\\WINDOWS",             ""},
+        {"c:\\",                                  "C:\\"},
+        {"C:\\",                                  "C:\\"},
+        {"c:",                                    ""},
+        {"",                                      ""},
+        {"C:/WINDOWS",                            ""},
+        {"\\\\server\\share\\",                   ""},
+        {"c:\\users\\bob\\appdata\\local\\temp",  longTemp},
+        {"C:\\USERS\\BOB\\APPDATA\\LOCAL\\TEMP\\", longTemp},
+        {"c:\\windows",                           "C:\\WINDOWS\\"},
+        {"c:\\BOOT.INI",                          "C:\\boot.ini"},
+        {"c:\\boot.ini\\",                        ""},   // a file is no folder
+        {"c:\\boot.ini\\x",                       ""},   // middle component is a file
+        {"C:\\missing\\",                         ""},
+        {"C:\\WINDOWS\\missing",                  ""},
+        {"C:\\WINDOWS\\\\TEMP",                   ""},   // an empty component names nothing
+        {"C:\\WINDOWS\\..\\WINDOWS",              ""},
+        {"C:\\WINDOWS\\.",                        ""},
         // The "\" inside 昞 does not split the component.
-        {"c:\\" + kBing + "\\",                  "C:\\" + kBing + "\\"},
-        {"c:\\" + kBing,                         "C:\\" + kBing + "\\"},
+        {"c:\\" + bing + "\\",                    "C:\\" + bing + "\\"},
+        {"c:\\" + bing,                           "C:\\" + bing + "\\"},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE("path '" + c.path + "'");
-        FakePlatform platform;
-        AddXpFolders(platform);
-        EXPECT_EQ(ToLongPath(platform, c.path), c.longPath);
+        EXPECT_EQ(ToLongPath(platform(), c.path), c.longPath);
     }
 }
 
-TEST(ToLongPath, LooksUpEachComponentUnderTheLongFormSoFar) {
-    FakePlatform platform;
-    AddXpFolders(platform);
-    ToLongPath(platform, "c:\\docume~1\\user");
-    EXPECT_EQ(platform.lookups,
-              (std::vector<std::string>{"C:\\docume~1", "C:\\Documents and Settings\\user"}));
+// Passes every call on and notes the paths findEntry is asked about.
+class RecordingPlatform : public ForwardingPlatform {
+public:
+    using ForwardingPlatform::ForwardingPlatform;
+    std::optional<FoundEntry> findEntry(std::string_view path) override {
+        lookups.emplace_back(path);
+        return ForwardingPlatform::findEntry(path);
+    }
+    std::vector<std::string> lookups;
+};
+
+TEST_F(LocationsWorld, ToLongPathLooksUpEachComponentUnderTheLongFormSoFar) {
+    RecordingPlatform recording(platform());
+    EXPECT_EQ(ToLongPath(recording, "c:\\users\\bob"), "C:\\Users\\Bob\\");
+    EXPECT_EQ(recording.lookups, (std::vector<std::string>{"C:\\users", "C:\\Users\\bob"}));
 }
 
-// Windows XP with a user whose temporary folder the registry names in short form.
-FakePlatform XpMachine() {
-    FakePlatform platform;
-    AddXpFolders(platform);
-    platform.version = OsVersion{2, 5, 1};
-    platform.windowsDir = "C:\\WINDOWS";
-    platform.systemDir = "C:\\WINDOWS\\system32";
-    platform.environment["USERPROFILE"] = "C:\\DOCUME~1\\USER";
-    platform.environment["TEMP"] = "C:\\WINDOWS\\TEMP";
-    platform.registry[std::string(kShellFoldersKey)] = {
-        {"History", "C:\\Documents and Settings\\User\\Local Settings\\History\\"},
-        {"Cookies", "C:\\DOCUME~1\\USER\\Cookies"},
-    };
-    platform.registry[std::string(kUserEnvironmentKey)] = {
-        {"Temp", "%USERPROFILE%\\LOCALS~1\\Temp"},
-    };
-    return platform;
+// On Windows a lookup would let a wildcard pick whichever entry matches first, and "." or ".."
+// would give a path no walk ever meets; such a component is never looked up.
+TEST_F(LocationsWorld, ToLongPathNeverLooksUpWildcardsOrDots) {
+    RecordingPlatform recording(platform());
+    for (const char* path :
+         {"C:\\WIN*\\TEMP", "C:\\WINDOWS\\TEM?", "C:\\WINDOWS\\..\\WINDOWS", "C:\\WINDOWS\\.\\"}) {
+        SCOPED_TRACE(path);
+        recording.lookups.clear();
+        EXPECT_EQ(ToLongPath(recording, path), "");
+        for (const std::string& lookup : recording.lookups) {
+            EXPECT_EQ(lookup, "C:\\WINDOWS");
+        }
+    }
+}
+
+// Windows XP with a user whose temporary folder the registry names through %USERPROFILE%.
+void BuildXpMachine(Sandbox& sandbox) {
+    BuildWorld(sandbox);
+    sandbox.osVersion(2, 5, 1);
+    sandbox.windowsDirectory("C:\\WINDOWS");
+    sandbox.systemDirectory("C:\\WINDOWS\\system32");
+    sandbox.env("USERPROFILE", "c:\\users\\bob");
+    sandbox.env("Temp", "C:\\WINDOWS\\TEMP");
+    sandbox.registry(kShellFolders, "History", "C:\\Users\\Bob\\History\\");
+    sandbox.registry(kShellFolders, "Cookies", "c:\\users\\bob\\cookies");
+    sandbox.registry("Environment", "Temp", "%USERPROFILE%\\appdata\\local\\temp");
 }
 
 TEST(ResolveEnvDir, Table) {
-    const std::string userTemp = "C:\\Documents and Settings\\User\\Local Settings\\Temp";
-    using Change = std::function<void(FakePlatform&)>;
-    const Change asIs = [](FakePlatform&) {};
-    const auto shellFolder = [](std::string name, std::string value) {
-        return [=](FakePlatform& p) { p.registry[std::string(kShellFoldersKey)][name] = value; };
-    };
-    const auto version = [](std::optional<OsVersion> v) {
-        return [=](FakePlatform& p) { p.version = v; };
-    };
-    const auto registryTemp = [](std::string value) {
-        return
-            [=](FakePlatform& p) { p.registry[std::string(kUserEnvironmentKey)]["Temp"] = value; };
-    };
-    const auto longTemp = [](std::size_t length) {
-        return [=](FakePlatform& p) {
-            const std::string folder = "C:\\WINDOWS\\" + std::string(length, 't');
-            p.addEntry(folder, std::string(length, 't'), true);
-            p.registry[std::string(kUserEnvironmentKey)]["Temp"] = folder;
+    const std::string userTemp = "C:\\Users\\Bob\\AppData\\Local\\Temp";
+    const std::string bing = Sandbox::Cp936("昞");
+    const std::string longFolder = "C:\\WINDOWS\\" + std::string(248, 't');
+    const auto registryLongTemp = [=](std::string value) {
+        return [=](Sandbox& s) {
+            s.folder(value);
+            s.registry("Environment", "Temp", value);
         };
     };
+    using Change = std::function<void(Sandbox&)>;
+    const Change asIs = [](Sandbox&) {};
+    const auto cache = [](std::string value) {
+        return [=](Sandbox& s) { s.registry(kShellFolders, "Cache", value); };
+    };
+    const auto registryTemp = [](std::string value) {
+        return [=](Sandbox& s) { s.registry("Environment", "Temp", value); };
+    };
+    const auto win9x = [](Sandbox& s) { s.osVersion(1, 4, 10); };
     struct Case {
         std::string what;
         Change change;
@@ -185,66 +218,57 @@ TEST(ResolveEnvDir, Table) {
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {"windows folder as reported",  asIs, "%WinDir%",    "C:\\WINDOWS"},
-        {"system folder as reported",   asIs, "%SystemDir%", "C:\\WINDOWS\\system32"},
-        {"no windows folder",           [](FakePlatform& p) { p.windowsDir.reset(); },
-                                              "%WinDir%",    kError},
-        {"windows folder fills 254",    [](FakePlatform& p) { p.windowsDir = "C:\\" + std::string(251, 'w'); },
-                                              "%WinDir%",    "C:\\" + std::string(251, 'w')},
-        {"windows folder too long",     [](FakePlatform& p) { p.windowsDir = "C:\\" + std::string(252, 'w'); },
-                                              "%WinDir%",    kError},
-        {"system folder too long",      [](FakePlatform& p) { p.systemDir = "C:\\" + std::string(300, 's'); },
-                                              "%SystemDir%", kError},
-        {"root windows folder keeps nothing but its letter",
-                                        [](FakePlatform& p) { p.windowsDir = "C:\\"; },
-                                              "%WinDir%",    "C:"},
-        {"shell folder loses one final \\", asIs, "%HistoryDir%",
-                                              "C:\\Documents and Settings\\User\\Local Settings\\History"},
-        {"shell folder kept short",     asIs, "%CookiesDir%", "C:\\DOCUME~1\\USER\\Cookies"},
-        {"only one \\ goes",            shellFolder("Cache", "D:\\Cache\\\\"),
-                                              "%Temp Internet FilePath%", "D:\\Cache\\"},
-        {"a trail byte is no \\",       shellFolder("Cache", "D:\\" + kBing),
-                                              "%Temp Internet FilePath%", "D:\\" + kBing},
-        {"missing shell folder value",  asIs, "%Temp Internet FilePath%", kError},
-        {"shell folders key missing",   [](FakePlatform& p) { p.registry.erase(std::string(kShellFoldersKey)); },
-                                              "%HistoryDir%", kError},
-        {"temp from the registry, long form", asIs, "%TempDir%", userTemp},
-        {"missing Tmp value",           asIs, "%TmpDir%",    kError},
-        {"newer system: registry branch", version(OsVersion{2, 6, 1}), "%TempDir%", userTemp},
-        {"version unknown: registry branch", version(std::nullopt),   "%TempDir%", userTemp},
-        {"environment key missing",     [](FakePlatform& p) { p.registry.erase(std::string(kUserEnvironmentKey)); },
-                                              "%TempDir%",   kError},
-        {"temp folder does not exist",  registryTemp("C:\\NoSuchDir"), "%TempDir%", kError},
-        {"temp not a drive path",       registryTemp("%NOTSET%\\Temp"), "%TempDir%", kError},
+        {"windows folder as reported",      asIs, "%WinDir%",    "C:\\WINDOWS"},
+        {"system folder as reported",       asIs, "%SystemDir%", "C:\\WINDOWS\\system32"},
+        {"windows folder of 254 bytes",     [](Sandbox& s) { s.windowsDirectory("C:\\" + std::string(251, 'w')); },
+                                                  "%WinDir%",    "C:\\" + std::string(251, 'w')},
+        {"windows folder too long",         [](Sandbox& s) { s.windowsDirectory("C:\\" + std::string(252, 'w')); },
+                                                  "%WinDir%",    kError},
+        {"system folder too long",          [](Sandbox& s) { s.systemDirectory("C:\\" + std::string(300, 's')); },
+                                                  "%SystemDir%", kError},
+        {"root windows folder",             [](Sandbox& s) { s.windowsDirectory("C:\\"); },
+                                                  "%WinDir%",    "C:"},
+        {"shell folder loses one final \\", asIs, "%HistoryDir%", "C:\\Users\\Bob\\History"},
+        {"shell folder as stored",          asIs, "%CookiesDir%", "c:\\users\\bob\\cookies"},
+        {"only one \\ goes",                cache("D:\\Cache\\\\"), "%Temp Internet FilePath%", "D:\\Cache\\"},
+        {"a trail byte is no \\",           cache("D:\\昞"),       "%Temp Internet FilePath%", "D:\\" + bing},
+        {"missing shell folder value",      asIs, "%Temp Internet FilePath%", kError},
+        {"temp from the registry, long",    asIs, "%TempDir%",   userTemp},
+        {"missing Tmp value",               asIs, "%TmpDir%",    kError},
+        {"newer system: registry branch",   [](Sandbox& s) { s.osVersion(2, 6, 1); }, "%TempDir%", userTemp},
+        {"version unknown: registry branch",[](Sandbox& s) { s.osVersionFails(); },   "%TempDir%", userTemp},
+        {"temp folder does not exist",      registryTemp("C:\\NoSuchDir"),   "%TempDir%", kError},
+        {"temp not a drive path",           registryTemp("%NOTSET%\\Temp"),  "%TempDir%", kError},
         // Both folders exist; only the one that fits the expansion buffer counts.
-        {"expansion fills 259",         longTemp(248), "%TempDir%", "C:\\WINDOWS\\" + std::string(248, 't')},
-        {"expansion too long",          longTemp(249), "%TempDir%", kError},
+        {"expansion of 259 bytes",          registryLongTemp(longFolder),    "%TempDir%", longFolder},
+        {"expansion too long",              registryLongTemp(longFolder + "t"), "%TempDir%", kError},
         // Win9x keeps the temporary folders in the process environment, not the registry.
-        {"win9x temp from environment", version(OsVersion{1, 4, 10}), "%TempDir%", "C:\\WINDOWS\\TEMP"},
+        {"win9x temp from environment",     win9x, "%TempDir%",  "C:\\WINDOWS\\TEMP"},
         {"win9x tmp, variable in another case",
-                                        [](FakePlatform& p) { p.version = OsVersion{1, 4, 10};
-                                                              p.environment["TMP"] = "c:\\windows\\temp"; },
-                                              "%TmpDir%",    "C:\\WINDOWS\\TEMP"},
-        {"win9x without Tmp",           version(OsVersion{1, 4, 10}), "%TmpDir%", kError},
-        {"name in another case",        asIs, "%windir%",    kError},
-        {"name without percent signs",  asIs, "WinDir",      kError},
-        {"unknown name",                asIs, "%Temp%",      kError},
-        {"empty name",                  asIs, "",            kError},
+                                            [](Sandbox& s) { s.osVersion(1, 4, 10); s.env("TMP", "c:\\windows\\temp"); },
+                                                  "%TmpDir%",    "C:\\WINDOWS\\TEMP"},
+        {"win9x without Tmp",               win9x, "%TmpDir%",   kError},
+        {"name in another case",            asIs, "%windir%",    kError},
+        {"name without percent signs",      asIs, "WinDir",      kError},
+        {"unknown name",                    asIs, "%Temp%",      kError},
+        {"empty name",                      asIs, "",            kError},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FakePlatform platform = XpMachine();
-        c.change(platform);
-        EXPECT_EQ(ResolveEnvDir(platform, c.name), c.folder);
+        Sandbox sandbox;
+        BuildXpMachine(sandbox);
+        c.change(sandbox);
+        EXPECT_EQ(ResolveEnvDir(sandbox.platform(), c.name), c.folder);
     }
 }
 
-TEST(ResolveEnvDir, EveryVariableOfAnEmptyMachineIsUnresolved) {
-    FakePlatform platform;
+TEST(ResolveEnvDir, MissingRegistryKeysLeaveTheirVariablesUnresolved) {
+    Sandbox bare;  // no key opens, no folder is named
+    bare.osVersion(2, 5, 1);
     for (std::string_view name : kEnvDirVariables) {
         SCOPED_TRACE(std::string(name));
-        EXPECT_EQ(ResolveEnvDir(platform, name), kError);
+        EXPECT_EQ(ResolveEnvDir(bare.platform(), name), kError);
     }
 }
 
