@@ -1,0 +1,157 @@
+// The recycle bin as a freedesktop.org Trash: restorable, never a deletion in disguise.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "PlatformTestSupport.h"
+#include "platform/posix/Trash.h"
+
+namespace tidora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecycleBinTest : public SandboxFixture {
+protected:
+    void SetUp() override { localTime({2024, 5, 1, 8, 30, 5, 0}); }
+    std::string files() const { return trashFolder() + "/files"; }
+    std::string info() const { return trashFolder() + "/info"; }
+    std::string read(const std::string& host) const {
+        std::ifstream in(host);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(RecycleBinTest, AMovedFileHasAValidTrashInfoAndCanBeMovedBack) {
+    file("C:\\Temp\\my \xE6\x96\x87\xE4\xBB\xB6.txt", "content");  // "my 文件.txt"
+    std::string original = hostPath("C:\\Temp\\my \xE6\x96\x87\xE4\xBB\xB6.txt");
+    ASSERT_TRUE(platform().moveToRecycleBin(Cp936("C:\\Temp\\my \xE6\x96\x87\xE4\xBB\xB6.txt")));
+    EXPECT_FALSE(fs::exists(original));
+
+    std::string name = "my \xE6\x96\x87\xE4\xBB\xB6.txt";
+    std::string expectedPath = hostPath("C:\\Temp") + "/my%20%E6%96%87%E4%BB%B6.txt";
+    EXPECT_EQ(read(info() + "/" + name + ".trashinfo"),
+              "[Trash Info]\nPath=" + expectedPath + "\nDeletionDate=2024-05-01T08:30:05\n");
+
+    // A file manager restores by moving the file back to the recorded path.
+    fs::rename(files() + "/" + name, original);
+    EXPECT_EQ(read(original), "content");
+}
+
+TEST_F(RecycleBinTest, AFolderGoesWholeAndNamesDoNotCollide) {
+    file("C:\\a\\x.log", "1");
+    file("C:\\b\\x.log", "2");
+    file("C:\\dir\\inner\\deep.tmp", "3");
+    Platform& platform = this->platform();
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\a\\x.log"));
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\b\\x.log"));
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\dir"));
+    EXPECT_EQ(HostNames(files()), (std::vector<std::string>{"dir", "x.log", "x.log.2"}));
+    EXPECT_EQ(HostNames(info()),
+              (std::vector<std::string>{"dir.trashinfo", "x.log.2.trashinfo", "x.log.trashinfo"}));
+    EXPECT_EQ(read(files() + "/x.log.2"), "2");
+    EXPECT_EQ(read(files() + "/dir/inner/deep.tmp"), "3");
+    EXPECT_FALSE(platform.moveToRecycleBin("C:\\a\\x.log"));  // already gone
+    EXPECT_FALSE(platform.moveToRecycleBin("C:\\"));
+}
+
+TEST_F(RecycleBinTest, AMoveThatCannotBeARenameFailsAndTheFileStays) {
+    file("C:\\keep.doc", "keep");
+    auto calls = std::make_shared<FailingCalls>();
+    calls->renameError = EXDEV;
+    auto platform = WithCalls(*this, calls);
+    EXPECT_FALSE(platform->moveToRecycleBin("C:\\keep.doc"));
+    EXPECT_EQ(content("C:\\keep.doc"), "keep");
+    EXPECT_TRUE(HostNames(info()).empty());  // no record of a move that did not happen
+}
+
+TEST_F(RecycleBinTest, EmptyingRemovesEverythingAndFollowsNoLink) {
+    Sandbox outside;
+    outside.file("C:\\precious.doc", "keep");
+    file("C:\\a.tmp");
+    file("C:\\dir\\ro\\f.tmp");
+    symlink("C:\\dir\\link", outside.hostPath("C:\\"));
+    ::chmod(hostPath("C:\\dir\\ro").c_str(), 0500);
+    Platform& platform = this->platform();
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\a.tmp"));
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\dir"));
+    std::ofstream(files() + "/orphan") << "no record";
+
+    EXPECT_TRUE(platform.emptyRecycleBin());
+    EXPECT_TRUE(HostNames(files()).empty());
+    EXPECT_TRUE(HostNames(info()).empty());
+    EXPECT_EQ(outside.content("C:\\precious.doc"), "keep");
+    EXPECT_TRUE(platform.emptyRecycleBin());  // an empty bin is no error
+}
+
+TEST(TrashPathTest, EncodesEverythingButUnreservedCharactersAndSlashes) {
+    EXPECT_EQ(posix::EncodeTrashPath("/a b/c%d/e~f_g-h.i"), "/a%20b/c%25d/e~f_g-h.i");
+    EXPECT_EQ(posix::EncodeTrashPath("/\xE4\xB8\xB4"), "/%E4%B8%B4");
+}
+
+// Files on another file system: the volume's own trash, or no move at all. Needs a second local
+// file system (/dev/shm) beside the one holding the sandbox.
+class VolumeTrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/dev/shm/tidora-volume-XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            GTEST_SKIP() << "no /dev/shm";
+        }
+        volume_ = pattern;
+        struct stat a {
+        }, b{};
+        ::stat(volume_.c_str(), &a);
+        ::stat(sandbox_.root().c_str(), &b);
+        if (a.st_dev == b.st_dev) {
+            GTEST_SKIP() << "/dev/shm is on the sandbox's file system";
+        }
+        std::ofstream(volume_ + "/a.txt") << "volume file";
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(volume_, error);
+    }
+
+    std::unique_ptr<posix::PosixPlatform> platform(bool volumeTrashes) {
+        sandbox_.writeConfig();
+        posix::HostConfig config = posix::ReadSandboxConfig(sandbox_.root());
+        config.drives['D' - 'A'] = {DriveType::Fixed, volume_};
+        config.volumeTrashes = volumeTrashes;
+        posix::MountTable mounts(
+            {{"/", "ext4", "/dev/vda", 0, 0}, {volume_, "tmpfs", "tmpfs", 0, 0}});
+        return std::make_unique<posix::PosixPlatform>(config, nullptr, std::move(mounts));
+    }
+    std::string ownTrash() const { return volume_ + "/.Trash-" + std::to_string(::getuid()); }
+
+    Sandbox sandbox_;
+    std::string volume_;
+};
+
+TEST_F(VolumeTrashTest, UsesTheVolumesOwnTrashAndEmptiesIt) {
+    auto platform = this->platform(true);
+    ASSERT_TRUE(platform->moveToRecycleBin("D:\\a.txt"));
+    EXPECT_FALSE(fs::exists(volume_ + "/a.txt"));
+    EXPECT_TRUE(fs::exists(ownTrash() + "/files/a.txt"));
+    EXPECT_TRUE(fs::exists(ownTrash() + "/info/a.txt.trashinfo"));
+    EXPECT_EQ(fs::status(ownTrash()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    ASSERT_TRUE(platform->emptyRecycleBin());
+    EXPECT_TRUE(HostNames(ownTrash() + "/files").empty());
+}
+
+TEST_F(VolumeTrashTest, WithoutAUsableTrashTheFileStays) {
+    // Without volume trashes (the sandbox), and with the volume's trash name taken by a link.
+    EXPECT_FALSE(platform(false)->moveToRecycleBin("D:\\a.txt"));
+    fs::create_directory(volume_ + "/elsewhere");
+    fs::create_directory_symlink(volume_ + "/elsewhere", ownTrash());
+    EXPECT_FALSE(platform(true)->moveToRecycleBin("D:\\a.txt"));
+
+    EXPECT_TRUE(fs::exists(volume_ + "/a.txt"));
+    EXPECT_TRUE(HostNames(volume_ + "/elsewhere").empty());
+}
+
+}  // namespace
+}  // namespace tidora
