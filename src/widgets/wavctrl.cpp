@@ -20,10 +20,10 @@ bool LooksLikeWave(const QByteArray& data) {
 }
 
 // How long a synchronous sound may hold the caller: its length from the byte rate of a plain
-// "fmt " chunk, plus room for the audio system to start. A sound that never starts must not
-// hang the window.
+// "fmt " chunk, plus room for the audio system to start and drain. A sound that never starts must
+// not hang the window.
 int WaitLimitMs(const QByteArray& wave) {
-    constexpr int kStartAllowanceMs = 2000;
+    constexpr int kStartAllowanceMs = 3000;
     constexpr int kUnknownLengthMs = 10000;
     if (wave.size() < 32 || wave.mid(12, 4) != "fmt ") {
         return kUnknownLengthMs;
