@@ -59,7 +59,7 @@ std::string TrimmedRegistryKey(std::string_view key) {
 }
 
 std::string HostXdgDirectory(const char* variable, const char* fallbackBelowHome) {
-    // The base directory specification ignores relative values.
+    // XDG variables holding a relative path are ignored, as the base directory rules ask.
     if (const char* value = std::getenv(variable); value && value[0] == '/') {
         return value;
     }
