@@ -23,6 +23,42 @@ NodeId NodeTreeBase::addChild(NodeId parent) {
 
 void NodeTreeBase::remove(NodeId node) {
     detach(node);
+    releaseSubtree(node);
+}
+
+void NodeTreeBase::removeNodes(std::span<const NodeId> nodes) {
+    std::vector<bool> listed(slots_.size(), false);
+    for (NodeId node : nodes) {
+        listed[node] = true;
+    }
+    // Only the topmost listed nodes are detached; the others go with their subtrees.
+    std::vector<NodeId> roots;
+    std::vector<NodeId> parents;
+    std::vector<bool> leaving(slots_.size(), false);
+    for (NodeId node : nodes) {
+        bool covered = leaving[node];  // listed twice
+        for (NodeId up = parent(node); up != kNoNode && !covered; up = parent(up)) {
+            covered = listed[up];
+        }
+        if (!covered) {
+            leaving[node] = true;
+            roots.push_back(node);
+            parents.push_back(parent(node));
+        }
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (NodeId from : parents) {
+        std::erase_if(childList(from), [&](NodeId child) { return leaving[child]; });
+        renumberFrom(from, 0);
+    }
+    for (NodeId node : roots) {
+        slot(node).parent = kNoNode;
+        releaseSubtree(node);
+    }
+}
+
+void NodeTreeBase::releaseSubtree(NodeId node) {
     // Walked with an explicit list: a tree read from a file may be nested very deeply.
     std::vector<NodeId> pending{node};
     while (!pending.empty()) {
@@ -119,14 +155,19 @@ void NodeTreeBase::detach(NodeId node) {
     auto& list = childList(from);
     const std::uint32_t index = slot(node).index;
     list.erase(list.begin() + index);
+    renumberFrom(from, index);
+    slot(node).parent = kNoNode;
+}
+
+void NodeTreeBase::renumberFrom(NodeId parent, std::size_t index) {
+    auto& list = childList(parent);
     for (std::size_t i = index; i < list.size(); ++i) {
         slot(list[i]).index = static_cast<std::uint32_t>(i);
     }
-    if (list.empty() && from != kNoNode) {
+    if (list.empty() && parent != kNoNode) {
         // A parent without children can be neither expanded nor shown with a button.
-        setState(from, NodeState::HasChildren | NodeState::Expanded, false);
+        setState(parent, NodeState::HasChildren | NodeState::Expanded, false);
     }
-    slot(node).parent = kNoNode;
 }
 
 void NodeTreeBase::attachLast(NodeId node, NodeId parent) {

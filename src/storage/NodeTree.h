@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,11 @@ public:
     // Removes a node with its whole subtree.
     void remove(NodeId node);
 
+    // Removes many nodes with their subtrees, touching each parent's child list once (the
+    // cleanup removes thousands of result rows from one group). A node inside the subtree of
+    // another listed node simply goes with it.
+    void removeNodes(std::span<const NodeId> nodes);
+
     // Removes every node.
     void clear();
 
@@ -160,6 +166,8 @@ private:
     const Slot& slot(NodeId node) const { return slots_[node]; }
     std::vector<NodeId>& childList(NodeId parent);
     void detach(NodeId node);
+    void renumberFrom(NodeId parent, std::size_t index);
+    void releaseSubtree(NodeId node);
     void attachLast(NodeId node, NodeId parent);
 
     std::deque<Slot> slots_;

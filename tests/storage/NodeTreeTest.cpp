@@ -55,5 +55,28 @@ TEST(NodeTreeTest, ReusedSlotStartsWithAFreshRecord) {
     EXPECT_EQ(tree.depthFirst(), std::vector<NodeId>{reused});
 }
 
+TEST(NodeTreeTest, RemovingManyNodesAtOnce) {
+    NodeTree<std::string> tree;
+    const NodeId group = tree.addChild(kNoNode);
+    const NodeId other = tree.addChild(kNoNode);
+    std::vector<NodeId> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back(tree.addChild(group));
+    }
+    const NodeId grandchild = tree.addChild(rows[1]);
+    const NodeId only = tree.addChild(other);
+
+    // Listed twice, and together with its own parent: each goes once.
+    const std::vector<NodeId> doomed{rows[1], rows[4], grandchild, rows[4], only};
+    tree.removeNodes(doomed);
+    EXPECT_EQ(tree.children(group), (std::vector<NodeId>{rows[0], rows[2], rows[3], rows[5]}));
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(tree.indexInParent(tree.child(group, i)), i);
+    }
+    EXPECT_EQ(tree.nodeCount(), 6u);
+    EXPECT_FALSE(tree.isValid(grandchild));
+    EXPECT_FALSE(tree.hasState(other, NodeState::HasChildren));
+}
+
 }  // namespace
 }  // namespace tidora
