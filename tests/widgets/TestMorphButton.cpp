@@ -1,5 +1,6 @@
 #include <QEnterEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
@@ -346,6 +347,17 @@ void TestMorphButton::transparentPaintsParentAndLowerSiblings() {
     QCOMPARE(image.pixelColor(25, 5), QColor(Qt::yellow));  // parent's colour
     QCOMPARE(image.pixelColor(25, 10), QColor(Qt::green));  // parent's own painting
     QCOMPARE(image.pixelColor(35, 5), QColor(Qt::yellow));  // upper sibling left out
+
+    // The same on screen, through the window's own painting of the button.
+    QTest::failOnWarning(QRegularExpression(".*"));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    button->repaint();
+    const QImage screen = parent.screen()->grabWindow(parent.winId()).toImage();
+    QCOMPARE(screen.pixelColor(15, 15), QColor(Qt::blue));
+    QCOMPARE(screen.pixelColor(35, 15), QColor(Qt::yellow));
+    QCOMPARE(screen.pixelColor(35, 20), QColor(Qt::green));
+    QCOMPARE(screen.pixelColor(45, 15), QColor(Qt::red));
 
     button->setTransparent(false);
     button->setColor(Qt::darkGray);
