@@ -16,8 +16,6 @@ constexpr std::int32_t kCaptionChunk = 3;
 constexpr std::int32_t kUserDataChunk = 4;
 
 constexpr std::size_t kChunkHeaderSize = 8;
-constexpr std::size_t kBaseBodySize = 17;
-constexpr std::size_t kOldBaseBodySize = 12;  // versions 0 and 1
 
 // Transient states (bits 1, 2, 4, 9, 13) never reach the stream.
 constexpr std::uint16_t kSavedStatesMask = 0xDDE9;
@@ -43,6 +41,7 @@ TreeStreamStatus Fail(int code) {
         case TreeStreamCode::NodeEndMismatch:
             return TreeStreamStatus::Failure(
                 code, "Stream data corrupt. Unexpected data after node's end position.");
+        case TreeStreamCode::ReadError:
         default:
             return TreeStreamStatus::Failure(TreeStreamCode::ReadError, "Stream read error");
     }
@@ -247,6 +246,8 @@ private:
         return TreeStreamStatus::Success();
     }
 
+    // Child count, height, states (one byte before version 2), alignment, check state, check
+    // type and, from version 2, four reserved bytes.
     TreeStreamStatus readBaseBody(Frame& frame) {
         std::uint32_t childCount = 0;
         std::uint32_t height = 0;
