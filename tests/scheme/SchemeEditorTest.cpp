@@ -149,6 +149,17 @@ TEST_F(SchemeEditorTest, FailedSaveIsReportedAndTheChangeStays) {
     EXPECT_EQ(scheme_.record(item).nodeName, "Logs");
 }
 
+TEST_F(SchemeEditorTest, SchemeThatFailedToLoadIsNeverWrittenBack) {
+    const std::string damaged = "not a tree stream";
+    file(kPath, damaged);
+    ASSERT_FALSE(scheme_.OpenScheme(platform(), kPath).opened);
+    const NodeId item = AddItem(scheme_, "a");
+
+    EXPECT_EQ(editor_.CommitEdit(item, 0, {"b"}).code(), TreeStreamCode::HalfLoaded);
+    EXPECT_EQ(editor_.buttonDelSCFAClick(kNoNode)->code(), TreeStreamCode::HalfLoaded);
+    EXPECT_EQ(content(kPath), damaged);
+}
+
 TEST_F(SchemeEditorTest, DeleteRemovesTheSelectionAndSaves) {
     const NodeId a = AddItem(scheme_, "a", {{"1", kUndefined}, {"2", kUndefined}});
     const NodeId b = AddItem(scheme_, "b", {{"3", kUndefined}, {"4", kUndefined}});
