@@ -12,22 +12,22 @@
 
 namespace tidora::test {
 
-struct RuleSpec {
+struct RuleFields {
     std::string pattern;
     std::string location;
     std::uint8_t subfolders = 0;
 };
 
 inline NodeId AddItem(SchemeTree& scheme, std::string name,
-                      const std::vector<RuleSpec>& rules = {}) {
+                      const std::vector<RuleFields>& rules = {}) {
     NodeTree<tWhatFind>& tree = scheme.tree();
     const NodeId item = tree.addChild(kNoNode);
     scheme.record(item).nodeName = std::move(name);
     tree.ensureInitialized(item);
     tree.ensureInitialized(tree.addChild(item));  // the caption row, with an empty record
-    for (const RuleSpec& spec : rules) {
+    for (const RuleFields& fields : rules) {
         const NodeId rule = tree.addChild(item);
-        scheme.record(rule) = {"", spec.pattern, spec.location, spec.subfolders, ""};
+        scheme.record(rule) = {"", fields.pattern, fields.location, fields.subfolders, ""};
         tree.ensureInitialized(rule);
     }
     return item;
