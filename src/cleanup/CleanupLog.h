@@ -15,9 +15,11 @@ class Platform;
 
 namespace CleanupText {
 inline constexpr std::string_view Start =
-    "  \xBF\xAA\xCA\xBC\xC7\xE5\xC0\xED  \xBD\xF8\xB6\xC8";                  //   开始清理  进度
-inline constexpr std::string_view CannotDelete = "  \xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD  ";  // 无法删除
-inline constexpr std::string_view AccessDenied = " \xB7\xC3\xCE\xCA\xB1\xBB\xBE\xDC\xBE\xF8";  // 访问被拒绝
+    "  \xBF\xAA\xCA\xBC\xC7\xE5\xC0\xED  \xBD\xF8\xB6\xC8";  //   开始清理  进度
+inline constexpr std::string_view CannotDelete =
+    "  \xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD  ";  // 无法删除
+inline constexpr std::string_view AccessDenied =
+    " \xB7\xC3\xCE\xCA\xB1\xBB\xBE\xDC\xBE\xF8";  // 访问被拒绝
 inline constexpr std::string_view UserStop = "  \xD3\xC3\xBB\xA7\xD4\xDD\xCD\xA3";  //   用户暂停
 inline constexpr std::string_view EmptyingRecycleBin =
     "  \xD5\xFD\xD4\xDA\xC7\xE5\xBF\xD5\xBB\xD8\xCA\xD5\xD5\xBE";  //   正在清空回收站
@@ -25,7 +27,8 @@ inline constexpr std::string_view RecycleBinEmptied =
     "  \xC7\xE5\xBF\xD5\xBB\xD8\xCA\xD5\xD5\xBE\xCD\xEA\xB1\xCF";  //   清空回收站完毕
 inline constexpr std::string_view Finished = "  \xC7\xE5\xC0\xED\xCD\xEA\xB1\xCF";  //   清理完毕
 // The caption above the log while it holds a cleanup record.
-inline constexpr std::string_view Caption = "\xC7\xE5\xC0\xED\xBC\xC7\xC2\xBC\xA3\xBA";  // 清理记录：
+inline constexpr std::string_view Caption =
+    "\xC7\xE5\xC0\xED\xBC\xC7\xC2\xBC\xA3\xBA";  // 清理记录：
 // What the back button looks for in line 0 (a cleanup has run) and in the last line.
 inline constexpr std::string_view StartMarker = "\xBF\xAA\xCA\xBC\xC7\xE5\xC0\xED";  // 开始清理
 inline constexpr std::string_view StopMarker = "\xD3\xC3\xBB\xA7\xD4\xDD\xCD\xA3";   // 用户暂停
