@@ -1,0 +1,267 @@
+#include "search/SearchEngine.h"
+
+#include "locations/Locations.h"
+#include "search/SearchTexts.h"
+#include "text/Text.h"
+
+namespace tidora {
+
+namespace {
+
+constexpr std::string_view kEveryName = "*.*";
+
+// The location of a rule with its leading environment directory variable replaced. The
+// variables are tried in their fixed order against the location as written; a location can
+// begin with only one of them.
+std::string ExpandLocation(Platform& platform, const std::string& location) {
+    std::string expanded = location;
+    for (std::string_view variable : kEnvDirVariables) {
+        if (FindSubText(location, variable, 1) == 1) {
+            expanded = ReplaceText(location, variable, ResolveEnvDir(platform, variable));
+        }
+    }
+    return expanded;
+}
+
+SearchInfo MakeTarget(Platform& platform, const tWhatFind& rule, const std::string& itemName) {
+    SearchInfo target;
+    target.itemName = itemName;
+    target.pattern = rule.pattern;
+    if (rule.location == kLocalHardDisksLocation) {
+        target.kind = kSearchLocalDisks;
+        target.location = rule.location;
+    } else if (rule.location == kFolderLocation) {
+        target.kind = kSearchFolderText;
+        target.location = rule.pattern;
+    } else {
+        target.kind = rule.subfolders ? kSearchFolderAndBelow : kSearchFolderOnly;
+        target.location = ExpandLocation(platform, rule.location);
+    }
+    return target;
+}
+
+// Whether a path lies in or is named like a recycle-bin folder of a drive root.
+bool InRecycleBin(std::string_view path) {
+    return FindSubText(path, SearchText::RecycledFolder, 1) > 0 ||
+           FindSubText(path, SearchText::RecyclerFolder, 1) > 0;
+}
+
+// The low 32 bits of a listed size, read as a signed number.
+std::int32_t EntrySize(std::uint64_t size) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
+}
+
+std::string DriveRoot(char drive) {
+    return std::string(1, drive) + ":\\";
+}
+
+}  // namespace
+
+std::vector<SearchInfo> BuildSearchTargets(const SchemeTree& scheme, Platform& platform) {
+    std::vector<SearchInfo> targets;
+    const NodeTree<tWhatFind>& tree = scheme.tree();
+    for (NodeId node : tree.depthFirst()) {
+        if (tree.level(node) != 1 || scheme.isCaptionRow(node) ||
+            tree.attributes(node).checkState != csCheckedNormal) {
+            continue;
+        }
+        const tWhatFind& rule = scheme.record(node);
+        if (rule.location == kUndefinedLocation) {
+            continue;
+        }
+        targets.push_back(MakeTarget(platform, rule, scheme.record(tree.parent(node)).nodeName));
+    }
+    return targets;
+}
+
+SearchStatusTexts BuildSearchStatusTexts(const SearchSummary& summary) {
+    SearchStatusTexts texts;
+    if (summary.hasItemGroups) {
+        const std::int64_t kilobytes = summary.totalSize / 1024;
+        texts.caption = std::string(SearchText::SearchDone) + std::string(SearchText::FoundBefore) +
+                        IntToStr(summary.foundCount) + std::string(SearchText::FoundAfter);
+        if (kilobytes < 1024) {
+            texts.caption += IntToStr(kilobytes) + std::string(SearchText::KilobytesSpace);
+        } else {
+            texts.caption += IntToStr(kilobytes / 1024) + std::string(SearchText::MegabytesSpace);
+        }
+    }
+    if (summary.blockedCount > 0) {
+        texts.blockedHint = std::string(SearchText::BlockedHintBefore) +
+                            IntToStr(summary.blockedCount) +
+                            std::string(SearchText::BlockedHintAfter);
+        if (texts.caption.empty()) {
+            texts.caption = texts.blockedHint;
+        }
+    }
+    return texts;
+}
+
+std::string DrivePreparedLine(char drive) {
+    return std::string(SearchText::DrivePrepared) + DriveRoot(drive);
+}
+
+std::string DriveSearchingLine(std::string_view time, char drive) {
+    return std::string(time) + std::string(SearchText::DriveSearching) + DriveRoot(drive);
+}
+
+std::string DriveDoneLine(std::string_view time, char drive) {
+    return std::string(time) + std::string(SearchText::DriveSearched) + DriveRoot(drive) +
+           std::string(SearchText::DriveDone);
+}
+
+SearchEngine::SearchEngine(Platform& platform, const ProtectionStore& protection,
+                           SearchResults& results, SearchSink& sink)
+    : platform_(platform), protection_(protection), results_(results), sink_(sink) {}
+
+bool SearchEngine::setTargets(std::vector<SearchInfo> targets) {
+    targets_ = std::move(targets);
+    compiled_.clear();
+    for (const SearchInfo& target : targets_) {
+        // "*.*" is recognised without regard to case for the local disks only.
+        const bool everyName = target.kind == kSearchLocalDisks
+                                   ? StrCompareText(target.pattern, kEveryName) == 0
+                                   : StrCompare(target.pattern, kEveryName) == 0;
+        compiled_.push_back({everyName});
+    }
+    return !targets_.empty();
+}
+
+SearchSummary SearchEngine::Search(const SchemeTree& scheme) {
+    foundCount_ = 0;
+    totalSize_ = 0;
+    if (!setTargets(BuildSearchTargets(scheme, platform_))) {
+        return {};
+    }
+    results_.clear();
+    const std::string drives = GetFixedDriveLetters(platform_);
+    for (char drive : drives) {
+        sink_.drivePrepared(drive, DrivePreparedLine(drive));
+    }
+    for (std::size_t index = 0; index < drives.size(); ++index) {
+        const char drive = drives[index];
+        const std::string time = platform_.longTimeText(platform_.localTime());
+        sink_.driveStarted(index, drive, DriveSearchingLine(time, drive));
+        WalkFolder(DriveRoot(drive));
+        sink_.driveDone(index, drive, DriveDoneLine(time, drive));
+    }
+    results_.shrinkToFit();
+    return summary();
+}
+
+SearchSummary SearchEngine::summary() const {
+    return {true, foundCount_, totalSize_, results_.blockedCount(), results_.hasItemGroups()};
+}
+
+void SearchEngine::WalkFolder(std::string_view folder) {
+    if (folders_.empty()) {
+        folders_.emplace_back();
+    }
+    folders_[0].assign(folder);
+    walk(0, InRecycleBin(folder));
+}
+
+void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
+    if (folders_.size() == depth + 1) {
+        folders_.emplace_back();
+    }
+    const std::string& folder = folders_[depth];
+    // A recycle-bin text can only begin in an entry's name, or at the ":\" of a drive root.
+    const bool namesCanReachBin = folder.size() >= 2 && folder[folder.size() - 2] == ':';
+    platform_.listDirectory(folder, [&](const DirectoryEntry& listed) {
+        const std::string_view name = listed.name();
+        if (StrCompare(name, ".") == 0 || StrCompare(name, "..") == 0) {
+            return;
+        }
+        const bool skipped =
+            inRecycleBin || ((namesCanReachBin || name.find(':') != std::string_view::npos) &&
+                             InRecycleBin(std::string(folder) + std::string(name)));
+        if (listed.isDirectory()) {
+            std::string& child = folders_[depth + 1];
+            child.assign(folder).append(name).push_back('\\');
+            walk(depth + 1, skipped);
+            if (!skipped) {
+                // The deeper levels used other buffers, so the child's path is still intact.
+                const std::string& path = folders_[depth + 1];
+                const SearchInfo* target = firstAccepting({path, {}, path.size(), true});
+                if (target) {
+                    record(*target, path, true, 0);
+                }
+            }
+            return;
+        }
+        if (skipped) {
+            return;
+        }
+        filePath_.assign(folder).append(name);
+        const SearchInfo* target = firstAccepting({filePath_, name, folder.size(), false});
+        if (target) {
+            record(*target, filePath_, false, EntrySize(listed.size()));
+        }
+    });
+    sink_.folderDone();
+}
+
+void SearchEngine::TestFoundEntry(std::string_view path, bool isFolder, std::int32_t size) {
+    const std::string name = ExtractFileName(path);
+    std::size_t folderLength = ExtractFilePath(path).size();
+    if (!IsPathDelimiter(path, static_cast<int>(folderLength))) {
+        ++folderLength;  // the folder is compared as if it ended in "\"
+    }
+    const SearchInfo* target = firstAccepting({path, name, folderLength, isFolder});
+    if (target) {
+        record(*target, path, isFolder, size);
+    }
+}
+
+const SearchInfo* SearchEngine::firstAccepting(const Entry& entry) const {
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        if (accepts(targets_[i], compiled_[i], entry)) {
+            return &targets_[i];
+        }
+    }
+    return nullptr;
+}
+
+bool SearchEngine::accepts(const SearchInfo& target, const CompiledTarget& compiled,
+                           const Entry& entry) const {
+    auto patternPasses = [&] {
+        return compiled.everyName || MaskMatch(entry.name, target.pattern);
+    };
+    auto containsLocation = [&] { return FindSubText(entry.path, target.location, 1) > 0; };
+    // The cheap tests go first; every test is free of side effects, so the order is free.
+    switch (target.kind) {
+        case kSearchLocalDisks:
+            return !entry.isFolder && patternPasses();
+        case kSearchFolderText:
+            return containsLocation();
+        case kSearchFolderAndBelow:
+            return entry.path.size() != target.location.size() && patternPasses() &&
+                   containsLocation();
+        case kSearchFolderOnly:
+            return entry.folderLength == target.location.size() && !IsBlank(entry.name) &&
+                   patternPasses() && containsLocation();
+        default:
+            return false;
+    }
+}
+
+void SearchEngine::record(const SearchInfo& target, std::string_view path, bool isFolder,
+                          std::int32_t size) {
+    const ProtectionVerdict verdict = protection_.TestProtection(path);
+    if (verdict == ProtectionVerdict::Block) {
+        sink_.entryAdded(results_.addBlocked(path, isFolder, size));
+        return;
+    }
+    AddResult(target.itemName, path, verdict == ProtectionVerdict::Hint, size, isFolder);
+}
+
+void SearchEngine::AddResult(std::string_view itemName, std::string_view path, bool hint,
+                             std::int32_t size, bool isFolder) {
+    // A 32-bit counter, as the program has always kept it; it wraps rather than overflows.
+    foundCount_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(foundCount_) + 1u);
+    totalSize_ += size;
+    sink_.entryAdded(results_.addResult(itemName, path, hint, size, isFolder));
+}
+
+}  // namespace tidora
