@@ -121,7 +121,8 @@ public:
 
     // Writes a whole file atomically: a temporary file beside the target, flushed, then renamed
     // over it. On failure the old file is untouched and no temporary file is left behind.
-    virtual Status writeFileAtomic(std::string_view path, const std::vector<std::uint8_t>& bytes) = 0;
+    virtual Status writeFileAtomic(std::string_view path,
+                                   const std::vector<std::uint8_t>& bytes) = 0;
 
     // --- Recycle bin -------------------------------------------------------------------------
 
@@ -164,6 +165,13 @@ public:
 
     // The Program folder, ending in "\": where schemes, kqs.ini and Videra.dat live.
     virtual std::string programFolder() = 0;
+
+    // Whether this process created the Program folder (it did not exist before), so that a new
+    // folder can be given its starter schemes exactly once.
+    virtual bool programFolderIsNew() { return false; }
+
+    // The user's home folder as a program path ending in "\"; nothing when there is none.
+    virtual std::optional<std::string> homeFolder() { return std::nullopt; }
 
     // --- Shell -------------------------------------------------------------------------------
 

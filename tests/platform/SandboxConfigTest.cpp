@@ -83,6 +83,16 @@ TEST_F(SandboxConfigTest, AnswersSystemValuesFromTheSandbox) {
     EXPECT_EQ(platform.readUserRegistryString("Missing", "x"), std::nullopt);
 }
 
+TEST_F(SandboxConfigTest, TheProgramFolderIsNewOnlyForTheProcessThatCreatedIt) {
+    programFolder("C:\\Tidora\\");
+    homeFolder("C:\\Users\\me");
+    auto first = makePlatform();
+    EXPECT_TRUE(first->programFolderIsNew());
+    EXPECT_TRUE(first->programFolderIsNew());  // asked twice, still the same process
+    EXPECT_EQ(first->homeFolder(), "C:\\Users\\me\\");
+    EXPECT_FALSE(makePlatform()->programFolderIsNew());
+}
+
 TEST_F(SandboxConfigTest, TheVersionQueryCanFail) {
     osVersionFails();
     EXPECT_FALSE(platform().osVersion().has_value());

@@ -158,6 +158,11 @@ void Sandbox::localTime(const LocalTime& time) {
     changed();
 }
 
+void Sandbox::homeFolder(std::string_view path) {
+    system_.emplace_back("home", path);
+    changed();
+}
+
 void Sandbox::programFolder(std::string_view path) {
     system_.emplace_back("program", path);
     changed();

@@ -45,6 +45,7 @@ public:
     void tickCount(std::uint32_t milliseconds);
     void localTime(const LocalTime& time);
     void programFolder(std::string_view path);
+    void homeFolder(std::string_view path);
     void windowsDirectory(std::string_view path);
     void systemDirectory(std::string_view path);
 

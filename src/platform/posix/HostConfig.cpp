@@ -99,6 +99,9 @@ HostConfig ReadHostConfig() {
 
     // A system whose version none of the program's system names match.
     config.osVersion = OsVersion{2, 10, 0};
+    if (auto home = HostRootPathAsWindowsPath(HomeFolder())) {
+        config.homeFolder = home->back() == '\\' ? *home : *home + '\\';
+    }
     config.homeTrash = HostXdgDirectory("XDG_DATA_HOME", ".local/share") + "/Trash";
     config.volumeTrashes = true;
     return config;

@@ -41,6 +41,7 @@ struct HostConfig {
     std::optional<LocalTime> fixedLocalTime;      // nothing: the host's clock
 
     std::optional<std::string> programFolder;  // a Windows path; nothing: the host rule
+    std::optional<std::string> homeFolder;     // a Windows path ending in "\"; nothing: none
     std::string homeTrash;                     // host folder of the home trash
     bool volumeTrashes = true;  // whether files on other file systems use their volume's trash
 

@@ -606,10 +606,15 @@ std::string PosixPlatform::programFolder() {
     }
     if (auto location = locate(folder)) {
         std::error_code error;
-        std::filesystem::create_directories(location->path, error);
+        programFolderIsNew_ = std::filesystem::create_directories(location->path, error);
     }
     programFolder_ = folder;
     return folder;
+}
+
+bool PosixPlatform::programFolderIsNew() {
+    programFolder();
+    return programFolderIsNew_;
 }
 
 Status PosixPlatform::shellOpen(std::string_view path) {

@@ -45,6 +45,8 @@ public:
     LocalTime localTime() override;
     std::string longTimeText(const LocalTime& time) override;
     std::string programFolder() override;
+    bool programFolderIsNew() override;
+    std::optional<std::string> homeFolder() override { return config_.homeFolder; }
     Status shellOpen(std::string_view path) override;
     std::optional<std::string> hostPath(std::string_view path) override;
 
@@ -72,6 +74,7 @@ private:
     MountTable mounts_;
     Trash trash_;
     std::optional<std::string> programFolder_;
+    bool programFolderIsNew_ = false;
 };
 
 }  // namespace tidora::posix

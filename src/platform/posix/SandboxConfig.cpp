@@ -188,6 +188,11 @@ private:
             readTime(value);
         } else if (name == "program") {
             config_.programFolder = programText(value);
+        } else if (name == "home") {
+            config_.homeFolder = programText(value);
+            if (config_.homeFolder->empty() || config_.homeFolder->back() != '\\') {
+                *config_.homeFolder += '\\';
+            }
         } else if (name == "trash") {
             if (value.empty() || value.front() == '/' || value.find("..") != std::string::npos) {
                 fail("the trash folder must lie inside the sandbox");
