@@ -123,6 +123,7 @@ private:
         std::uint32_t pathLength;
         std::uint8_t flags;
     };
+    static_assert(sizeof(Row) <= 24, "a result row stays compact: a million rows are normal");
 
     struct Group {
         std::string name;
