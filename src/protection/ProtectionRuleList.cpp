@@ -1,5 +1,6 @@
 #include "protection/ProtectionRuleList.h"
 
+#include "locations/LocationKinds.h"
 #include "settings/SettingsList.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
@@ -59,7 +60,7 @@ NodeId ProtectionRuleList::newRule() {
         names.push_back(tree_.record(node).pattern);
     }
     return addRule(MakeProtectionRule(NextFreeName(names, ProtectionText::NewRuleBase),
-                                      std::string(SchemeText::Undefined)));
+                                      std::string(kUndefinedLocation)));
 }
 
 TreeStreamStatus ProtectionRuleList::deleteRule(Platform& platform, NodeId node) {

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "locations/LocationKinds.h"
 #include "protection/ProtectionRuleList.h"
 #include "settings/OptionsModel.h"
 #include "text/Encoding.h"
@@ -105,10 +106,10 @@ TreeStreamStatus ProtectionStore::AddProtectionRule(Platform& platform,
 
 ProtectionStore::CompiledRule ProtectionStore::Compile(const tWhatFind& rule) {
     CompiledRule compiled{Scope::FolderOnly, false, rule.pattern, rule.location};
-    if (rule.location == SchemeText::LocalDisks) {
+    if (rule.location == kLocalHardDisksLocation) {
         compiled.scope = Scope::LocalDisks;
         compiled.everyName = StrCompareText(rule.pattern, ProtectionText::AnyName) == 0;
-    } else if (rule.location == SchemeText::Folder) {
+    } else if (rule.location == kFolderLocation) {
         compiled.scope = Scope::FolderText;
     } else {
         compiled.scope = rule.subfolders != 0 ? Scope::FolderAndBelow : Scope::FolderOnly;

@@ -1,5 +1,6 @@
 #include "protection/RuleCommands.h"
 
+#include "locations/LocationKinds.h"
 #include "text/Text.h"
 
 namespace tidora {
@@ -30,11 +31,11 @@ std::string FolderRuleCommand(std::string_view selectedPath, EntryKind kind) {
 std::optional<tWhatFind> ParseProtectionRuleCommand(std::string_view command) {
     if (command.starts_with(kFileNamePrefix)) {
         return MakeProtectionRule(std::string(command.substr(kFileNamePrefix.size())),
-                                  std::string(SchemeText::LocalDisks));
+                                  std::string(kLocalHardDisksLocation));
     }
     if (command.starts_with(kFolderPrefix)) {
         return MakeProtectionRule(std::string(command.substr(kFolderPrefix.size())),
-                                  std::string(SchemeText::Folder));
+                                  std::string(kFolderLocation));
     }
     return std::nullopt;
 }

@@ -34,9 +34,6 @@ inline constexpr std::string_view CaptionLocation =
     "\xD4\xDA\xD5\xE2\xC0\xEF\xD1\xB0\xD5\xD2";  // 在这里寻找
 inline constexpr std::string_view CaptionSubfolders =
     "\xB0\xFC\xBA\xAC\xD7\xD3\xCE\xC4\xBC\xFE\xBC\xD0";  // 包含子文件夹
-inline constexpr std::string_view LocalDisks = "\xB1\xBE\xB5\xD8\xD3\xB2\xC5\xCC";  // 本地硬盘
-inline constexpr std::string_view Folder = "\xCE\xC4\xBC\xFE\xBC\xD0";              // 文件夹
-inline constexpr std::string_view Undefined = "\xCE\xB4\xB6\xA8\xD2\xE5";           // 未定义
 }  // namespace SchemeText
 
 // What a node of the scheme tree is. Nodes below the top level are all treated like level 1:

@@ -4,15 +4,16 @@
 
 #include <string>
 
+#include "locations/LocationKinds.h"
 #include "protection/ProtectionRule.h"
 
 namespace tidora::testing {
 
-inline const std::string kLocalDisks = "\xB1\xBE\xB5\xD8\xD3\xB2\xC5\xCC";  // 本地硬盘
-inline const std::string kFolder = "\xCE\xC4\xBC\xFE\xBC\xD0";              // 文件夹
-inline const std::string kUndefined = "\xCE\xB4\xB6\xA8\xD2\xE5";           // 未定义
-inline const std::string kBlock = "\xD7\xE8\xD6\xB9\xC9\xBE\xB3\xFD";       // 阻止删除
-inline const std::string kHint = "\xCA\xD3\xBE\xF5\xCC\xE1\xCA\xBE";        // 视觉提示
+inline const std::string kLocalDisks{kLocalHardDisksLocation};
+inline const std::string kFolder{kFolderLocation};
+inline const std::string kUndefined{kUndefinedLocation};
+inline const std::string kBlock = "\xD7\xE8\xD6\xB9\xC9\xBE\xB3\xFD";  // 阻止删除
+inline const std::string kHint = "\xCA\xD3\xBE\xF5\xCC\xE1\xCA\xBE";   // 视觉提示
 inline const std::string kNewRule =
     "\xD0\xC2\xBD\xA8\xCE\xF3\xC9\xBE\xB9\xE6\xD4\xF2";  // 新建误删规则
 inline const std::string kActiveLine =

@@ -4,6 +4,7 @@
 
 #include "Bytes.h"
 #include "MemoryPlatform.h"
+#include "locations/LocationKinds.h"
 #include "storage/ByteStream.h"
 #include "storage/SchemeTree.h"
 
@@ -56,13 +57,13 @@ TEST(SchemeRecordTest, RuleRecordIsTwentyNineBytes) {
         "00 00 00 00 03 00 00 00 2A 2E 2A 08 00 00 00 B1 BE B5 D8 D3 B2 C5 CC 02 00 00 00 CA C7");
     SchemeTree scheme;
     const NodeId item = AddItem(scheme, "x");
-    const NodeId rule = AddRule(scheme, item, "*.*", SchemeText::LocalDisks, 1);
+    const NodeId rule = AddRule(scheme, item, "*.*", kLocalHardDisksLocation, 1);
     EXPECT_EQ(SavedRecord(scheme, rule), expected);
 
     const tWhatFind loaded = LoadedRecord(expected);
     EXPECT_EQ(loaded.nodeName, "");
     EXPECT_EQ(loaded.pattern, "*.*");
-    EXPECT_EQ(loaded.location, SchemeText::LocalDisks);
+    EXPECT_EQ(loaded.location, kLocalHardDisksLocation);
     EXPECT_EQ(loaded.subfolders, 1);
 }
 
@@ -106,7 +107,7 @@ TEST(SchemeTreeTest, CellTextsByKind) {
     const NodeId item = AddItem(scheme, kTempFiles);
     const NodeId captionRow = scheme.tree().child(item, 0);
     const NodeId yes = AddRule(scheme, item, "*.tmp", "%TempDir%\\", 1);
-    const NodeId no = AddRule(scheme, item, "*.log", SchemeText::LocalDisks, 0);
+    const NodeId no = AddRule(scheme, item, "*.log", kLocalHardDisksLocation, 0);
     // A rule dropped onto a rule: its texts read as those of level 1.
     scheme.tree().addChild(yes);
     const NodeId deep = AddRule(scheme, yes, "deep", "D:\\", 1);
@@ -120,7 +121,7 @@ TEST(SchemeTreeTest, CellTextsByKind) {
                       std::string(SchemeText::CaptionLocation),
                       std::string(SchemeText::CaptionSubfolders)}},
         {yes,        {"*.tmp", "%TempDir%\\", yesText}},
-        {no,         {"*.log", std::string(SchemeText::LocalDisks), noText}},
+        {no,         {"*.log", std::string(kLocalHardDisksLocation), noText}},
         {deep,       {"deep", "D:\\", yesText}},
     };
     // clang-format on
@@ -158,7 +159,7 @@ TEST(SchemeTreeTest, NewTextSetsTheFieldOfItsColumn) {
 TEST(SchemeTreeTest, InitGivesItemsAndRulesACheckBox) {
     SchemeTree scheme;
     const NodeId item = AddItem(scheme, "i");
-    const NodeId rule = AddRule(scheme, item, "*.*", SchemeText::Undefined, 0);
+    const NodeId rule = AddRule(scheme, item, "*.*", kUndefinedLocation, 0);
     const NodeId captionRow = scheme.tree().child(item, 0);
     for (NodeId node : {item, captionRow, rule}) {
         scheme.tree().attributes(node).checkState = csCheckedPressed;
@@ -181,8 +182,8 @@ TEST(SchemeTreeTest, InitGivesItemsAndRulesACheckBox) {
 TEST(SchemeFileTest, ItemIsOneAnchorWithTheCaptionRowFirst) {
     SchemeTree scheme;
     const NodeId item = AddItem(scheme, "A");
-    AddRule(scheme, item, "*.tmp", SchemeText::Undefined, 0);
-    AddRule(scheme, item, "*.log", SchemeText::Undefined, 0);
+    AddRule(scheme, item, "*.tmp", kUndefinedLocation, 0);
+    AddRule(scheme, item, "*.log", kUndefinedLocation, 0);
     const auto bytes = EncodeTree(scheme.tree());
 
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 12, bytes.begin() + 16),
@@ -223,10 +224,10 @@ TEST(SchemeFileTest, RoundTripKeepsEveryText) {
     SchemeTree scheme;
     const NodeId temp = AddItem(scheme, kTempFiles);
     AddRule(scheme, temp, "*.tmp", "%TempDir%\\", 1);
-    AddRule(scheme, temp, "~*.*", SchemeText::LocalDisks, 1);
-    AddRule(scheme, temp, "D:\\Cache\\", SchemeText::Folder, 1);
+    AddRule(scheme, temp, "~*.*", kLocalHardDisksLocation, 1);
+    AddRule(scheme, temp, "D:\\Cache\\", kFolderLocation, 1);
     const NodeId logs = AddItem(scheme, kLog);
-    AddRule(scheme, logs, kLog + "*.log", SchemeText::Undefined, 0);
+    AddRule(scheme, logs, kLog + "*.log", kUndefinedLocation, 0);
     // A character outside code page 936 (U+1F600): kept in GB18030 in the record and as a
     // surrogate pair in the caption, so it survives the trip unchanged.
     const NodeId emoji = AddRule(scheme, logs, kEmojiPattern, "C:\\Temp\\", 0);
