@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "PlatformTestSupport.h"
 
 namespace tidora {
@@ -80,6 +82,78 @@ TEST_F(FileOperationsTest, WriteFileAtomicCreatesAndReplaces) {
     EXPECT_EQ(*read.value, Bytes("second"));
     EXPECT_FALSE(platform.readFile("C:\\Prog\\none").ok());
     EXPECT_FALSE(platform.writeFileAtomic("C:\\NoFolder\\x", Bytes("x")));
+}
+
+// A folder the search listed is replaced by a link before the cleanup: no call that removes,
+// moves or changes an entry may reach through it.
+TEST_F(FileOperationsTest, NothingIsReachedThroughAFolderSwappedForALink) {
+    Sandbox outside;
+    outside.file("C:\\victim\\x.tmp", "keep");
+    outside.folder("C:\\victim\\empty");
+    const std::string victim = outside.hostPath("C:\\victim");
+    ::chmod((victim + "/x.tmp").c_str(), 0444);
+    file("C:\\d\\sub\\x.tmp");
+    folder("C:\\d\\sub\\empty");
+    Platform& platform = this->platform();
+    std::filesystem::remove_all(hostPath("C:\\d\\sub"));
+    symlink("C:\\d\\sub", victim);
+    ASSERT_EQ(platform.entryKind("C:\\d\\sub\\x.tmp"), EntryKind::File);  // reads still pass
+
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+    };
+    const Case cases[] = {
+        {"deleteFile", [&] { return platform.deleteFile("C:\\d\\sub\\x.tmp").ok; }},
+        {"removeDirectory", [&] { return platform.removeDirectory("C:\\d\\sub\\empty\\").ok; }},
+        {"moveToRecycleBin", [&] { return platform.moveToRecycleBin("C:\\d\\sub\\x.tmp").ok; }},
+        {"moveToRecycleBin folder",
+         [&] { return platform.moveToRecycleBin("C:\\d\\sub\\empty").ok; }},
+        {"renameFile", [&] { return platform.renameFile("C:\\d\\sub\\x.tmp", "C:\\d\\y.tmp").ok; }},
+        {"clearAttributes",
+         [&] {
+             platform.clearAttributes("C:\\d\\sub\\x.tmp");
+             return ModeOf(victim + "/x.tmp") != 0444u;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(outside.content("C:\\victim\\x.tmp"), "keep");
+        EXPECT_TRUE(outside.exists("C:\\victim\\empty"));
+        EXPECT_FALSE(exists("C:\\d\\y.tmp"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(trashFolder() + "/info/x.tmp.trashinfo"));
+}
+
+// Windows spells names without regard to case, but on this host "A.LOG" and "a.log" are two
+// files: a result that is gone must not take its neighbour with it. Only the Program folder's
+// own files answer to any spelling.
+TEST_F(FileOperationsTest, RemovalsTakeAnotherSpellingOnlyInTheProgramFolder) {
+    file("C:\\d\\a.log", "neighbour");
+    folder("C:\\d\\sub");
+    file("C:\\Tidora\\a.kqs");
+    file("C:\\Tidora\\b.kqs");
+    Platform& platform = this->platform();
+    ASSERT_EQ(platform.programFolder(), "C:\\Tidora\\");
+
+    EXPECT_FALSE(platform.deleteFile("C:\\d\\A.LOG"));
+    EXPECT_FALSE(platform.moveToRecycleBin("C:\\d\\A.LOG"));
+    EXPECT_FALSE(platform.removeDirectory("C:\\d\\SUB\\"));
+    EXPECT_EQ(content("C:\\d\\a.log"), "neighbour");
+    EXPECT_TRUE(exists("C:\\d\\sub"));
+
+    EXPECT_TRUE(platform.deleteFile("C:\\Tidora\\A.KQS"));
+    EXPECT_TRUE(platform.moveToRecycleBin("C:\\Tidora\\B.Kqs"));
+    EXPECT_TRUE(HostNames(hostPath("C:\\Tidora")).empty());
+}
+
+TEST_F(FileOperationsTest, ReplacingAFileKeepsItsPermissions) {
+    file("C:\\Prog\\kqs.ini", "old");
+    ::chmod(hostPath("C:\\Prog\\kqs.ini").c_str(), 0600);
+    ASSERT_TRUE(platform().writeFileAtomic("C:\\Prog\\kqs.ini", Bytes("new")));
+    EXPECT_EQ(content("C:\\Prog\\kqs.ini"), "new");
+    EXPECT_EQ(ModeOf(hostPath("C:\\Prog\\kqs.ini")), 0600u);
 }
 
 TEST_F(FileOperationsTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {

@@ -86,6 +86,24 @@ TEST_F(RecycleBinTest, EmptyingRemovesEverythingAndFollowsNoLink) {
     EXPECT_TRUE(platform.emptyRecycleBin());  // an empty bin is no error
 }
 
+// A .trashinfo's name is all the emptying knows of its file. "..trashinfo" and
+// "...trashinfo" would name the files folder and the trash folder themselves.
+TEST_F(RecycleBinTest, EmptyingStaysInsideTheFilesFolderWhateverTheRecordsAreNamed) {
+    file("C:\\a.tmp");
+    Platform& platform = this->platform();
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\a.tmp"));
+    std::ofstream(trashFolder() + "/directorysizes") << "kept beside files and info";
+    for (const char* record : {"..trashinfo", "...trashinfo", ".trashinfo"}) {
+        std::ofstream(info() + "/" + record) << "[Trash Info]\n";
+    }
+
+    platform.emptyRecycleBin();
+    EXPECT_TRUE(HostNames(files()).empty());
+    EXPECT_EQ(read(trashFolder() + "/directorysizes"), "kept beside files and info");
+    EXPECT_EQ(HostNames(trashFolder()),
+              (std::vector<std::string>{"directorysizes", "files", "info"}));
+}
+
 TEST(TrashPathTest, EncodesEverythingButUnreservedCharactersAndSlashes) {
     EXPECT_EQ(posix::EncodeTrashPath("/a b/c%d/e~f_g-h.i"), "/a%20b/c%25d/e~f_g-h.i");
     EXPECT_EQ(posix::EncodeTrashPath("/\xE4\xB8\xB4"), "/%E4%B8%B4");
@@ -151,6 +169,24 @@ TEST_F(VolumeTrashTest, WithoutAUsableTrashTheFileStays) {
 
     EXPECT_TRUE(fs::exists(volume_ + "/a.txt"));
     EXPECT_TRUE(HostNames(volume_ + "/elsewhere").empty());
+}
+
+// Anyone may create names in a volume's top folder. A shared .Trash that is a link, or a
+// user trash that belongs to someone else, leads somewhere the user never put anything: it is
+// left alone.
+TEST_F(VolumeTrashTest, EmptyingLeavesTrashesItCannotTrust) {
+    const std::string uid = std::to_string(::getuid());
+    const std::string elsewhere = volume_ + "/elsewhere";
+    fs::create_directories(elsewhere + "/" + uid + "/files");
+    fs::create_directories(elsewhere + "/" + uid + "/info");
+    std::ofstream(elsewhere + "/" + uid + "/files/precious.doc") << "keep";
+    std::ofstream(elsewhere + "/" + uid + "/info/precious.doc.trashinfo") << "[Trash Info]\n";
+    fs::permissions(elsewhere, fs::perms::sticky_bit, fs::perm_options::add);
+    fs::create_directory_symlink(elsewhere, volume_ + "/.Trash");
+
+    ASSERT_TRUE(platform(true)->emptyRecycleBin());
+    EXPECT_TRUE(fs::exists(elsewhere + "/" + uid + "/files/precious.doc"));
+    EXPECT_TRUE(fs::exists(elsewhere + "/" + uid + "/info/precious.doc.trashinfo"));
 }
 
 }  // namespace

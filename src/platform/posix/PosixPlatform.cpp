@@ -286,24 +286,101 @@ std::optional<FoundEntry> PosixPlatform::findEntry(std::string_view path) {
     return FoundEntry{*name, S_ISDIR(st.st_mode)};
 }
 
-void PosixPlatform::clearAttributes(std::string_view path) {
-    auto location = locate(path);
+int PosixPlatform::openParent(std::string_view path, LeafCase rule, Location& where,
+                              std::string& leaf) {
+    auto utf8 = ProgramTextToUtf8(path);
+    int drive = utf8 && utf8->size() >= 3 && (*utf8)[1] == ':' && (*utf8)[2] == '\\'
+                    ? DriveIndex((*utf8)[0])
+                    : -1;
+    if (drive < 0 || config_.drives[drive].root.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const std::string& root = config_.drives[drive].root;
+    std::string_view rest = std::string_view(*utf8).substr(3);
+    if (!rest.empty() && rest.back() == '\\') {
+        rest.remove_suffix(1);
+    }
+    where = Location{root, drive, rest.empty()};
+    if (where.isRoot) {
+        errno = EBUSY;
+        return -1;
+    }
+    bool valid = false;
+    std::vector<std::string> names = SplitComponents(rest, valid);
+    if (!valid) {
+        errno = ENOENT;
+        return -1;
+    }
+    // The drive's own folder is where the program's world begins; below it, every step is
+    // taken relative to the folder opened before, and a link is never a step.
+    int dir = calls_->openAt(AT_FDCWD, root.c_str(), O_PATH | O_DIRECTORY);
+    for (std::size_t i = 0; dir >= 0 && i + 1 < names.size(); ++i) {
+        int next = calls_->openAt(dir, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+        int error = errno;
+        calls_->close(dir);
+        errno = error;
+        dir = next;
+        where.path = JoinHostPath(where.path, names[i]);
+    }
+    if (dir < 0) {
+        return -1;
+    }
+    leaf = names.back();
     struct stat st;
-    if (!location ||
-        calls_->statAt(AT_FDCWD, location->path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+        (rule == LeafCase::Anywhere || isProgramFolder(dir))) {
+        std::vector<std::string> matches;
+        FileDescriptor listing(*calls_, calls_->openAt(dir, ".", O_RDONLY | O_DIRECTORY));
+        if (listing.valid()) {
+            ReadDirectoryEntries(*calls_, listing.get(), [&](std::string_view name, unsigned char) {
+                if (EqualIgnoringAsciiCase(name, leaf)) {
+                    matches.emplace_back(name);
+                }
+            });
+        }
+        if (matches.size() == 1) {
+            leaf = matches[0];
+        }
+    }
+    where.path = JoinHostPath(where.path, leaf);
+    return dir;
+}
+
+// The Program folder keeps its own files under any spelling ("Kqs.ini", "kqs.ini"); everywhere
+// else a name that is gone is gone, and another spelling is another file.
+bool PosixPlatform::isProgramFolder(int dir) {
+    if (!programFolder_) {
+        return false;
+    }
+    auto location = locate(*programFolder_, false);
+    struct stat folder, here;
+    return location && ::stat(location->path.c_str(), &folder) == 0 &&
+           calls_->statAt(dir, "", &here, AT_EMPTY_PATH) == 0 && folder.st_dev == here.st_dev &&
+           folder.st_ino == here.st_ino;
+}
+
+void PosixPlatform::clearAttributes(std::string_view path) {
+    Location where;
+    std::string leaf;
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    struct stat st;
+    if (!dir.valid() || calls_->statAt(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR)) {
         return;
     }
-    (void)calls_->changeModeAt(AT_FDCWD, location->path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+    (void)calls_->changeModeAt(dir.get(), leaf.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }
 
 Status PosixPlatform::deleteFile(std::string_view path) {
-    auto location = locate(path);
-    if (!location || location->isRoot) {
-        return NotFound();
+    Location where;
+    std::string leaf;
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    if (!dir.valid()) {
+        return where.isRoot ? NotFound() : Errno();
     }
     struct stat st;
-    if (calls_->statAt(AT_FDCWD, location->path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (calls_->statAt(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return Errno();
     }
     if (S_ISDIR(st.st_mode)) {
@@ -312,42 +389,51 @@ Status PosixPlatform::deleteFile(std::string_view path) {
     if (!IsAddressableKind(st.st_mode)) {
         return NotFound();
     }
-    return calls_->unlinkAt(AT_FDCWD, location->path.c_str(), 0) == 0 ? Status::Success() : Errno();
+    return calls_->unlinkAt(dir.get(), leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
 }
 
 Status PosixPlatform::removeDirectory(std::string_view path) {
-    auto location = locate(path);
-    if (!location) {
-        return NotFound();
+    Location where;
+    std::string leaf;
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    if (!dir.valid()) {
+        return Errno();
     }
-    if (location->isRoot) {
-        return Status::Failure(ErrorText(EBUSY));
-    }
-    return calls_->unlinkAt(AT_FDCWD, location->path.c_str(), AT_REMOVEDIR) == 0 ? Status::Success()
-                                                                                 : Errno();
+    return calls_->unlinkAt(dir.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? Status::Success()
+                                                                        : Errno();
 }
 
 Status PosixPlatform::renameFile(std::string_view from, std::string_view to) {
-    auto source = locate(from);
-    auto target = locate(to);
-    if (!source || !target || source->isRoot || target->isRoot) {
-        return NotFound();
+    Location source, target;
+    std::string sourceLeaf, targetLeaf;
+    FileDescriptor sourceDir(*calls_, openParent(from, LeafCase::Anywhere, source, sourceLeaf));
+    if (!sourceDir.valid()) {
+        return source.isRoot ? NotFound() : Errno();
     }
-    if (source->drive != target->drive) {
+    FileDescriptor targetDir(*calls_, openParent(to, LeafCase::Anywhere, target, targetLeaf));
+    if (!targetDir.valid()) {
+        return target.isRoot ? NotFound() : Errno();
+    }
+    if (source.drive != target.drive) {
         return Status::Failure(ErrorText(EXDEV));
     }
-    if (target->path == source->path) {
+    if (target.path == source.path) {
         // Only the letter case changes: the target is the source itself.
-        auto exact = locate(to, false);
-        if (!exact || exact->path == source->path) {
+        auto written = ProgramTextToUtf8(to);
+        if (written && !written->empty() && written->back() == '\\') {
+            written->pop_back();
+        }
+        if (!written || written->substr(written->rfind('\\') + 1) == sourceLeaf) {
             return Status::Success();
         }
-        return calls_->renameAt(AT_FDCWD, source->path.c_str(), AT_FDCWD, exact->path.c_str(), 0) ==
-                       0
+        auto name = written->substr(written->rfind('\\') + 1);
+        return calls_->renameAt(sourceDir.get(), sourceLeaf.c_str(), targetDir.get(), name.c_str(),
+                                0) == 0
                    ? Status::Success()
                    : Errno();
     }
-    return RenameNoReplace(*calls_, source->path.c_str(), target->path.c_str()) == 0
+    return RenameNoReplace(*calls_, sourceDir.get(), sourceLeaf.c_str(), targetDir.get(),
+                           targetLeaf.c_str()) == 0
                ? Status::Success()
                : Errno();
 }
@@ -401,6 +487,13 @@ Status PosixPlatform::writeFileAtomic(std::string_view path,
         return Errno();
     }
     FileDescriptor fd(*calls_, raw);
+    // The new file keeps the old one's permissions: a settings file the user made private
+    // stays private.
+    struct stat old;
+    if (calls_->statAt(AT_FDCWD, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode)) {
+        (void)calls_->changeModeAt(AT_FDCWD, temporary.c_str(), old.st_mode & 07777);
+    }
     auto fail = [&](int error) {
         fd.reset();
         calls_->unlinkAt(AT_FDCWD, temporary.c_str(), 0);
@@ -423,18 +516,24 @@ Status PosixPlatform::writeFileAtomic(std::string_view path,
     if (calls_->renameAt(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), 0) != 0) {
         return fail(errno);
     }
+    // The rename itself reaches the disk with its folder. The file is in place whatever this
+    // answers, so a failure here is not reported as a failed save.
+    FileDescriptor folder(
+        *calls_, calls_->openAt(AT_FDCWD, HostParent(target).c_str(), O_RDONLY | O_DIRECTORY));
+    if (folder.valid()) {
+        (void)calls_->sync(folder.get());
+    }
     return Status::Success();
 }
 
 Status PosixPlatform::moveToRecycleBin(std::string_view path) {
-    auto location = locate(path);
-    if (!location) {
-        return NotFound();
+    Location where;
+    std::string leaf;
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    if (!dir.valid()) {
+        return Errno();
     }
-    if (location->isRoot) {
-        return Status::Failure(ErrorText(EBUSY));
-    }
-    return trash_.move(location->path);
+    return trash_.move(dir.get(), leaf, where.path);
 }
 
 Status PosixPlatform::emptyRecycleBin() {
@@ -598,7 +697,11 @@ std::string PosixPlatform::programFolder() {
             folder = *asProgramPath;
         } else {
             host = HostXdgDirectory("XDG_DATA_HOME", ".local/share") + "/tidora";
-            folder = programPathOf(host).value_or("C:\\");
+            // Spelled without links (a home folder may be one), so that the calls that remove
+            // or rename the program's own files, which never pass a link, can reach them.
+            programFolderIsNew_ = std::filesystem::create_directories(host, error);
+            auto real = std::filesystem::canonical(host, error);
+            folder = programPathOf(error ? host : real.string()).value_or("C:\\");
         }
     }
     if (folder.empty() || folder.back() != '\\') {
@@ -606,7 +709,7 @@ std::string PosixPlatform::programFolder() {
     }
     if (auto location = locate(folder)) {
         std::error_code error;
-        programFolderIsNew_ = std::filesystem::create_directories(location->path, error);
+        programFolderIsNew_ |= std::filesystem::create_directories(location->path, error);
     }
     programFolder_ = folder;
     return folder;

@@ -66,6 +66,18 @@ private:
     // written is matched against the folder's names without regard to ASCII case, as Windows
     // does, when exactly one name matches.
     std::optional<Location> locate(std::string_view path, bool caseless = true);
+
+    // For the calls that remove, move or change an entry: opens the folder that holds the path's
+    // last component by walking down from the drive's root one component at a time, never
+    // following a link, and puts that component's name in `leaf`. A link anywhere in the path -
+    // also one that replaced a real folder after the search listed it - stops the walk
+    // (ENOTDIR), so nothing outside the folders the program listed is ever reached. Returns the
+    // descriptor, or -1 with errno set; a drive root sets `isRoot` and EBUSY.
+    // Names are taken as written; the last component may differ in ASCII case from the one name
+    // that matches, as Windows allows, always or only in the Program folder.
+    enum class LeafCase { Anywhere, InProgramFolder };
+    int openParent(std::string_view path, LeafCase rule, Location& where, std::string& leaf);
+    bool isProgramFolder(int dir);
     std::string caselessPath(const std::string& root, const std::vector<std::string>& names);
     std::optional<std::string> environmentValue(std::string_view name) const;
 

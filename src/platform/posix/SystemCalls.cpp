@@ -57,6 +57,20 @@ int SystemCalls::makeDirectoryAt(int dir, const char* path, mode_t mode) {
 }
 
 int SystemCalls::changeModeAt(int dir, const char* path, mode_t mode) {
+    int rc = Retry([&] { return ::fchmodat(dir, path, mode, AT_SYMLINK_NOFOLLOW); });
+    if (rc == 0 || (errno != EOPNOTSUPP && errno != ENOTSUP)) {
+        return rc;
+    }
+    // The C library answers "not supported" both for a link and when it has no way to change a
+    // mode without following (no /proc): only in the second case is a plain change safe.
+    struct stat st;
+    if (statAt(dir, path, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return -1;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
     return Retry([&] { return ::fchmodat(dir, path, mode, 0); });
 }
 
@@ -73,16 +87,20 @@ int SystemCalls::sync(int fd) {
 }
 
 int RenameNoReplace(SystemCalls& calls, const char* from, const char* to) {
-    int rc = calls.renameAt(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    return RenameNoReplace(calls, AT_FDCWD, from, AT_FDCWD, to);
+}
+
+int RenameNoReplace(SystemCalls& calls, int fromDir, const char* from, int toDir, const char* to) {
+    int rc = calls.renameAt(fromDir, from, toDir, to, RENAME_NOREPLACE);
     if (rc == 0 || errno != EINVAL) {
         return rc;
     }
     struct stat st;
-    if (calls.statAt(AT_FDCWD, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (calls.statAt(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return -1;
     }
-    return calls.renameAt(AT_FDCWD, from, AT_FDCWD, to, 0);
+    return calls.renameAt(fromDir, from, toDir, to, 0);
 }
 
 std::string ErrorText(int error) {

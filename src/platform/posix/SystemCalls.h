@@ -25,6 +25,8 @@ public:
     virtual int renameAt(int fromDir, const char* from, int toDir, const char* to,
                          unsigned flags);  // renameat2
     virtual int makeDirectoryAt(int dir, const char* path, mode_t mode);
+    // Never follows a link in the last component: a link there fails instead of passing the
+    // new mode on to whatever it points at.
     virtual int changeModeAt(int dir, const char* path, mode_t mode);
     virtual long read(int fd, void* buffer, std::size_t size);
     virtual long write(int fd, const void* buffer, std::size_t size);
@@ -37,6 +39,8 @@ std::string ErrorText(int error);
 // Renames without replacing an existing target. Where the file system cannot promise that in
 // one call, the target is checked first.
 int RenameNoReplace(SystemCalls& calls, const char* from, const char* to);
+// The same, with each name taken relative to an open folder.
+int RenameNoReplace(SystemCalls& calls, int fromDir, const char* from, int toDir, const char* to);
 
 // Reads a whole open directory, calling `entry(name, d_type)` for each entry but "." and "..".
 // Returns false (errno set) when reading fails.

@@ -16,10 +16,6 @@ bool IsRealFolder(const struct stat& st) {
     return S_ISDIR(st.st_mode);
 }
 
-std::string BaseName(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
-}
-
 std::string TrashInfoText(const std::string& hostPath, const LocalTime& time) {
     char date[32];
     std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month,
@@ -52,9 +48,9 @@ Trash::Trash(SystemCalls& calls, const HostConfig& config, const MountTable& mou
              std::function<LocalTime()> clock)
     : calls_(calls), config_(config), mounts_(mounts), clock_(std::move(clock)) {}
 
-Status Trash::move(const std::string& hostPath) {
+Status Trash::move(int dir, const std::string& name, const std::string& hostPath) {
     struct stat object;
-    if (calls_.statAt(AT_FDCWD, hostPath.c_str(), &object, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (calls_.statAt(dir, name.c_str(), &object, AT_SYMLINK_NOFOLLOW) != 0) {
         return Status::Failure(ErrorText(errno));
     }
     std::string error;
@@ -62,7 +58,7 @@ Status Trash::move(const std::string& hostPath) {
     if (!trash) {
         return Status::Failure(error);
     }
-    return moveInto(*trash, hostPath);
+    return moveInto(*trash, dir, name, hostPath);
 }
 
 std::optional<std::string> Trash::trashFor(const std::string& hostPath, dev_t device,
@@ -128,24 +124,38 @@ bool Trash::ensureFolder(const std::string& path, bool createParents) {
     return calls_.statAt(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && IsRealFolder(st);
 }
 
-Status Trash::moveInto(const std::string& trash, const std::string& hostPath) {
-    std::string files = JoinHostPath(trash, "files");
-    std::string info = JoinHostPath(trash, "info");
-    if (!ensureFolder(files, false) || !ensureFolder(info, false)) {
+Status Trash::moveInto(const std::string& trash, int dir, const std::string& name,
+                       const std::string& hostPath) {
+    auto unusable = [&] {
         return Status::Failure("the trash folder " + trash + " cannot be used");
+    };
+    if (!ensureFolder(JoinHostPath(trash, "files"), false) ||
+        !ensureFolder(JoinHostPath(trash, "info"), false)) {
+        return unusable();
+    }
+    // From here on the trash's folders are held open, so neither can be swapped for a link.
+    constexpr int kFolder = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+    FileDescriptor top(calls_, calls_.openAt(AT_FDCWD, trash.c_str(), kFolder));
+    struct stat owner;
+    if (!top.valid() || calls_.statAt(top.get(), "", &owner, AT_EMPTY_PATH) != 0 ||
+        owner.st_uid != ::getuid()) {
+        return unusable();  // a trash of someone else's making is no place for the user's files
+    }
+    FileDescriptor files(calls_, calls_.openAt(top.get(), "files", kFolder));
+    FileDescriptor info(calls_, calls_.openAt(top.get(), "info", kFolder));
+    if (!files.valid() || !info.valid()) {
+        return unusable();
     }
     std::string text = TrashInfoText(hostPath, clock_());
-    std::string base = BaseName(hostPath);
     for (int n = 1; n < 10000; ++n) {
-        std::string name = n == 1 ? base : base + "." + std::to_string(n);
-        std::string target = JoinHostPath(files, name);
-        std::string infoPath = JoinHostPath(info, name + kTrashInfoSuffix);
+        std::string target = n == 1 ? name : name + "." + std::to_string(n);
+        std::string record = target + kTrashInfoSuffix;
         struct stat st;
-        if (calls_.statAt(AT_FDCWD, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (calls_.statAt(files.get(), target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             continue;
         }
         // The .trashinfo comes first and claims the name; two programs never share one.
-        FileDescriptor fd(calls_, calls_.openAt(AT_FDCWD, infoPath.c_str(),
+        FileDescriptor fd(calls_, calls_.openAt(info.get(), record.c_str(),
                                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
         if (!fd.valid()) {
             if (errno == EEXIST) {
@@ -153,18 +163,19 @@ Status Trash::moveInto(const std::string& trash, const std::string& hostPath) {
             }
             return Status::Failure(ErrorText(errno));
         }
-        bool written =
-            calls_.write(fd.get(), text.data(), text.size()) == static_cast<long>(text.size());
-        int writeError = errno;
+        long count = calls_.write(fd.get(), text.data(), text.size());
+        int writeError = count < 0 ? errno : EIO;
+        bool written = count == static_cast<long>(text.size());
         if (!fd.reset() || !written) {
-            calls_.unlinkAt(AT_FDCWD, infoPath.c_str(), 0);
-            return Status::Failure(ErrorText(written ? errno : writeError));
+            int error = written ? errno : writeError;
+            calls_.unlinkAt(info.get(), record.c_str(), 0);
+            return Status::Failure(ErrorText(error));
         }
-        if (RenameNoReplace(calls_, hostPath.c_str(), target.c_str()) == 0) {
+        if (RenameNoReplace(calls_, dir, name.c_str(), files.get(), target.c_str()) == 0) {
             return Status::Success();
         }
         int renameError = errno;
-        calls_.unlinkAt(AT_FDCWD, infoPath.c_str(), 0);
+        calls_.unlinkAt(info.get(), record.c_str(), 0);
         if (renameError != EEXIST) {
             return Status::Failure(ErrorText(renameError));
         }
@@ -173,28 +184,28 @@ Status Trash::moveInto(const std::string& trash, const std::string& hostPath) {
 }
 
 Status Trash::empty(const std::vector<std::string>& fixedDriveRoots) {
-    std::vector<std::string> trashes = {config_.homeTrash};
+    std::vector<int> trashes;
+    trashes.push_back(
+        calls_.openAt(AT_FDCWD, config_.homeTrash.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW));
     if (config_.volumeTrashes) {
-        std::string uid = std::to_string(::getuid());
         for (const std::string& point : mounts_.reachableMountPoints()) {
             bool onFixedDrive = false;
             for (const std::string& root : fixedDriveRoots) {
                 onFixedDrive |= root == "/" || point == root || point.starts_with(root + "/");
             }
             if (onFixedDrive) {
-                trashes.push_back(JoinHostPath(point, ".Trash-" + uid));
-                trashes.push_back(JoinHostPath(JoinHostPath(point, ".Trash"), uid));
+                trashes.push_back(openVolumeTrash(point, false));
+                trashes.push_back(openVolumeTrash(point, true));
             }
         }
     }
     Status result = Status::Success();
-    for (const std::string& trash : trashes) {
-        struct stat st;
-        if (calls_.statAt(AT_FDCWD, trash.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !IsRealFolder(st)) {
-            continue;  // no such trash: nothing to empty
+    for (int raw : trashes) {
+        FileDescriptor trash(calls_, raw);
+        if (!trash.valid()) {
+            continue;  // no such trash, or none this user may trust: nothing to empty
         }
-        Status one = emptyOne(trash);
+        Status one = emptyOne(trash.get());
         if (!one && result) {
             result = one;
         }
@@ -202,19 +213,52 @@ Status Trash::empty(const std::vector<std::string>& fixedDriveRoots) {
     return result;
 }
 
+// A volume's trash for this user: $topdir/.Trash-$uid, or $topdir/.Trash/$uid when .Trash is a
+// sticky folder. Every step is opened without following a link and must be a folder; the
+// user's own trash folder must belong to the user. Anyone may create names in a shared top
+// folder, so a trash that fails these tests is not emptied: it could lead anywhere.
+int Trash::openVolumeTrash(const std::string& mountPoint, bool shared) {
+    constexpr int kFolder = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+    const std::string uid = std::to_string(::getuid());
+    FileDescriptor top(calls_, calls_.openAt(AT_FDCWD, mountPoint.c_str(), O_PATH | O_DIRECTORY));
+    if (!top.valid()) {
+        return -1;
+    }
+    struct stat st;
+    int parent = top.get();
+    FileDescriptor sharedFolder(calls_, shared ? calls_.openAt(parent, ".Trash", kFolder) : -1);
+    if (shared) {
+        if (!sharedFolder.valid() ||
+            calls_.statAt(sharedFolder.get(), "", &st, AT_EMPTY_PATH) != 0 ||
+            !(st.st_mode & S_ISVTX)) {
+            return -1;
+        }
+        parent = sharedFolder.get();
+    }
+    const std::string own = shared ? uid : ".Trash-" + uid;
+    int trash = calls_.openAt(parent, own.c_str(), kFolder);
+    if (trash >= 0 &&
+        (calls_.statAt(trash, "", &st, AT_EMPTY_PATH) != 0 || st.st_uid != ::getuid())) {
+        calls_.close(trash);
+        return -1;
+    }
+    return trash;
+}
+
 // Each entry's file goes first, then its .trashinfo, so an interrupted emptying never leaves a
 // file without the record that makes it restorable. Files left without a record go last.
-Status Trash::emptyOne(const std::string& trash) {
-    FileDescriptor trashFd(
-        calls_, calls_.openAt(AT_FDCWD, trash.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-    if (!trashFd.valid()) {
-        return Status::Failure(ErrorText(errno));
-    }
-    FileDescriptor files(
-        calls_, calls_.openAt(trashFd.get(), "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-    FileDescriptor info(calls_,
-                        calls_.openAt(trashFd.get(), "info", O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+Status Trash::emptyOne(int trash) {
+    constexpr int kFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
     std::string error;
+    auto open = [&](const char* name) {
+        int fd = calls_.openAt(trash, name, kFolder);
+        if (fd < 0 && errno != ENOENT && error.empty()) {
+            error = ErrorText(errno);
+        }
+        return fd;
+    };
+    FileDescriptor files(calls_, open("files"));
+    FileDescriptor info(calls_, open("info"));
     if (info.valid() && files.valid()) {
         std::vector<std::string> records;
         ReadDirectoryEntries(calls_, info.get(), [&](std::string_view name, unsigned char) {
@@ -224,6 +268,10 @@ Status Trash::emptyOne(const std::string& trash) {
         });
         for (const std::string& record : records) {
             std::string name = record.substr(0, record.size() - (sizeof kTrashInfoSuffix - 1));
+            // "..trashinfo" and "...trashinfo" would name the files folder and the trash itself.
+            if (name.empty() || name == "." || name == "..") {
+                continue;
+            }
             struct stat st;
             bool present = calls_.statAt(files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             if ((!present || removeTree(files.get(), name, error)) &&
@@ -260,13 +308,15 @@ bool Trash::removeTree(int dir, const std::string& name, std::string& error) {
     if (!S_ISDIR(st.st_mode)) {
         return calls_.unlinkAt(dir, name.c_str(), 0) == 0 || fail();
     }
+    // A folder without read and write permission cannot be listed or lose its entries.
+    if ((st.st_mode & S_IRWXU) != S_IRWXU) {
+        (void)calls_.changeModeAt(dir, name.c_str(), (st.st_mode & 07777) | S_IRWXU);
+    }
     FileDescriptor fd(calls_,
                       calls_.openAt(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
     if (!fd.valid()) {
         return fail();
     }
-    // A folder without write permission cannot lose its entries.
-    ::fchmod(fd.get(), (st.st_mode & 07777) | S_IRWXU);
     std::vector<std::string> children;
     if (!ReadDirectoryEntries(calls_, fd.get(), [&](std::string_view child, unsigned char) {
             children.emplace_back(child);

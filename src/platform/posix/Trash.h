@@ -20,8 +20,9 @@ public:
     Trash(SystemCalls& calls, const HostConfig& config, const MountTable& mounts,
           std::function<LocalTime()> clock);
 
-    // Moves one file, link or folder (with its contents) into the trash of its file system.
-    Status move(const std::string& hostPath);
+    // Moves the entry `name` of the open folder `dir` - one file, link or folder with its
+    // contents - into the trash of its file system. `hostPath` is where it is, for the record.
+    Status move(int dir, const std::string& name, const std::string& hostPath);
 
     // Empties the home trash and, where volume trashes are used, the trash folders of the
     // file systems below the given drive roots.
@@ -33,8 +34,10 @@ private:
     std::optional<std::string> volumeTrash(const std::string& hostPath, dev_t device,
                                            std::string& error);
     bool ensureFolder(const std::string& path, bool createParents);
-    Status moveInto(const std::string& trash, const std::string& hostPath);
-    Status emptyOne(const std::string& trash);
+    Status moveInto(const std::string& trash, int dir, const std::string& name,
+                    const std::string& hostPath);
+    Status emptyOne(int trash);
+    int openVolumeTrash(const std::string& mountPoint, bool shared);
     bool removeTree(int dir, const std::string& name, std::string& error);
 
     SystemCalls& calls_;
