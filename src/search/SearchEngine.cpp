@@ -122,7 +122,7 @@ bool SearchEngine::setTargets(std::vector<SearchInfo> targets) {
         const bool everyName = target.kind == kSearchLocalDisks
                                    ? StrCompareText(target.pattern, kEveryName) == 0
                                    : StrCompare(target.pattern, kEveryName) == 0;
-        compiled_.push_back({everyName});
+        compiled_.push_back({everyName, CompiledMask(target.pattern)});
     }
     return !targets_.empty();
 }
@@ -154,18 +154,20 @@ SearchSummary SearchEngine::summary() const {
 }
 
 void SearchEngine::WalkFolder(std::string_view folder) {
-    if (folders_.empty()) {
-        folders_.emplace_back();
+    if (levels_.empty()) {
+        levels_.emplace_back();
     }
-    folders_[0].assign(folder);
+    levels_[0].folder.assign(folder);
     walk(0, InRecycleBin(folder));
 }
 
 void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
-    if (folders_.size() == depth + 1) {
-        folders_.emplace_back();
+    if (levels_.size() == depth + 1) {
+        levels_.emplace_back();
     }
-    const std::string& folder = folders_[depth];
+    Level& level = levels_[depth];
+    level.scans.assign(targets_.size(), LocationScan{});
+    const std::string& folder = level.folder;
     // A recycle-bin text can only begin in an entry's name, or at the ":\" of a drive root.
     const bool namesCanReachBin = folder.size() >= 2 && folder[folder.size() - 2] == ':';
     platform_.listDirectory(folder, [&](const DirectoryEntry& listed) {
@@ -177,13 +179,13 @@ void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
             inRecycleBin || ((namesCanReachBin || name.find(':') != std::string_view::npos) &&
                              InRecycleBin(std::string(folder) + std::string(name)));
         if (listed.isDirectory()) {
-            std::string& child = folders_[depth + 1];
+            std::string& child = levels_[depth + 1].folder;
             child.assign(folder).append(name).push_back('\\');
             walk(depth + 1, skipped);
             if (!skipped) {
                 // The deeper levels used other buffers, so the child's path is still intact.
-                const std::string& path = folders_[depth + 1];
-                const SearchInfo* target = firstAccepting({path, {}, path.size(), true});
+                const std::string& path = levels_[depth + 1].folder;
+                const SearchInfo* target = firstAccepting({path, {}, path.size(), true, &level});
                 if (target) {
                     record(*target, path, true, 0);
                 }
@@ -194,7 +196,7 @@ void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
             return;
         }
         filePath_.assign(folder).append(name);
-        const SearchInfo* target = firstAccepting({filePath_, name, folder.size(), false});
+        const SearchInfo* target = firstAccepting({filePath_, name, folder.size(), false, &level});
         if (target) {
             record(*target, filePath_, false, EntrySize(listed.size()));
         }
@@ -216,31 +218,54 @@ void SearchEngine::TestFoundEntry(std::string_view path, bool isFolder, std::int
 
 const SearchInfo* SearchEngine::firstAccepting(const Entry& entry) const {
     for (std::size_t i = 0; i < targets_.size(); ++i) {
-        if (accepts(targets_[i], compiled_[i], entry)) {
+        if (accepts(i, entry)) {
             return &targets_[i];
         }
     }
     return nullptr;
 }
 
-bool SearchEngine::accepts(const SearchInfo& target, const CompiledTarget& compiled,
-                           const Entry& entry) const {
-    auto patternPasses = [&] {
-        return compiled.everyName || MaskMatch(entry.name, target.pattern);
-    };
-    auto containsLocation = [&] { return FindSubText(entry.path, target.location, 1) > 0; };
+bool SearchEngine::containsLocation(std::size_t index, const Entry& entry) const {
+    const std::string& location = targets_[index].location;
+    if (!entry.level) {
+        return FindSubText(entry.path, location, 1) > 0;
+    }
+    LocationScan& scan = entry.level->scans[index];
+    if (scan.state == LocationScan::kUnknown) {
+        const std::string& folder = entry.level->folder;
+        if (FindSubText(folder, location, 1) > 0) {
+            scan.state = LocationScan::kInFolder;
+        } else {
+            // Step over the tries that lie wholly inside the folder's text exactly as
+            // FindSubText does: one byte, or two from the first byte of a double-byte character.
+            std::size_t at = 0;
+            while (at + location.size() <= folder.size()) {
+                at += static_cast<unsigned char>(folder[at]) >= 0x80 ? 2 : 1;
+            }
+            scan.state = LocationScan::kResume;
+            scan.resume = static_cast<std::uint32_t>(at + 1);
+        }
+    }
+    return scan.state == LocationScan::kInFolder ||
+           FindSubText(entry.path, location, static_cast<int>(scan.resume)) > 0;
+}
+
+bool SearchEngine::accepts(std::size_t index, const Entry& entry) const {
+    const SearchInfo& target = targets_[index];
+    const CompiledTarget& compiled = compiled_[index];
+    auto patternPasses = [&] { return compiled.everyName || compiled.mask.matches(entry.name); };
     // The cheap tests go first; every test is free of side effects, so the order is free.
     switch (target.kind) {
         case kSearchLocalDisks:
             return !entry.isFolder && patternPasses();
         case kSearchFolderText:
-            return containsLocation();
+            return containsLocation(index, entry);
         case kSearchFolderAndBelow:
             return entry.path.size() != target.location.size() && patternPasses() &&
-                   containsLocation();
+                   containsLocation(index, entry);
         case kSearchFolderOnly:
             return entry.folderLength == target.location.size() && !IsBlank(entry.name) &&
-                   patternPasses() && containsLocation();
+                   patternPasses() && containsLocation(index, entry);
         default:
             return false;
     }

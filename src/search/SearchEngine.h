@@ -17,6 +17,7 @@
 
 #include "platform/Platform.h"
 #include "protection/ProtectionStore.h"
+#include "search/CompiledMask.h"
 #include "search/SearchResults.h"
 #include "storage/SchemeTree.h"
 
@@ -114,6 +115,25 @@ private:
     // What can be worked out once per target instead of once per entry.
     struct CompiledTarget {
         bool everyName;  // the pattern "*.*" accepts without a pattern test
+        CompiledMask mask;
+    };
+
+    // Whether the entries of one listed folder contain a target's location. The positions at
+    // which FindSubText tries the location depend only on the bytes before them, so every entry
+    // of a folder shares the tries that lie wholly inside the folder's text: when one of them
+    // matches, every entry contains the location; otherwise only the tries from `resume` on,
+    // which reach into the entry's own name, are left to make for each entry.
+    struct LocationScan {
+        enum State : std::uint8_t { kUnknown, kInFolder, kResume };
+        State state = kUnknown;
+        std::uint32_t resume = 1;  // 1-based start of the tries left to make
+    };
+
+    // One level of the walk: the folder being listed and its location scans, one per target,
+    // worked out when a test first needs them.
+    struct Level {
+        std::string folder;
+        std::vector<LocationScan> scans;
     };
 
     // An entry as the walk meets it: the folder it lies in is the first `folderLength` bytes.
@@ -122,10 +142,11 @@ private:
         std::string_view name;  // empty for a folder
         std::size_t folderLength;
         bool isFolder;
+        Level* level = nullptr;  // the listed folder whose text begins the path, when known
     };
 
-    bool accepts(const SearchInfo& target, const CompiledTarget& compiled,
-                 const Entry& entry) const;
+    bool accepts(std::size_t index, const Entry& entry) const;
+    bool containsLocation(std::size_t index, const Entry& entry) const;
     const SearchInfo* firstAccepting(const Entry& entry) const;
     void record(const SearchInfo& target, std::string_view path, bool isFolder, std::int32_t size);
     void walk(std::size_t depth, bool inRecycleBin);
@@ -142,8 +163,8 @@ private:
 
     // The folder being listed at each depth of the walk, and the path of the file under test:
     // reused from folder to folder so the walk allocates only when a path grows past any
-    // before it. A deque, so a folder's text stays put while deeper levels are added.
-    std::deque<std::string> folders_;
+    // before it. A deque, so a level stays put while deeper levels are added.
+    std::deque<Level> levels_;
     std::string filePath_;
 };
 

@@ -236,6 +236,52 @@ TEST_F(SearchEngineTest, FolderKindFindsEverythingBelowAndTheFolderLast) {
     EXPECT_EQ(found.back(), "C:\\Temp\\");
 }
 
+// Whether a path contains a location is worked out partly from the folder being listed and
+// partly from the entry's name; a text that begins in the folder and ends in the name, or that
+// would begin on the second byte of a double-byte character, must come out as for the whole path.
+TEST_F(SearchEngineTest, LocationTextsReachAcrossTheFolderIntoTheName) {
+    struct Case {
+        const char* text;  // utf-8, as the rule holds it
+        bool folderPath;   // a folder path with subfolders and "*.*", else a folder-text rule
+        Paths found;       // utf-8
+    };
+    // "丄" is 0x81 0x41 in code page 936: its second byte is an "A".
+    // clang-format off
+    const Case cases[] = {
+        {"Temp\\a",      false, {"C:\\Temp\\abc.log"}},
+        {"emp\\s",       false, {"C:\\Temp\\sub\\", "C:\\Temp\\sub\\b.log"}},
+        {"b.LOG",         false, {"C:\\Temp\\sub\\b.log"}},
+        {"AB",            false, {"C:\\Temp\\abc.log", "C:\\xAB.txt"}},
+        {"A\\x",         false, {"C:\\QA\\x.txt"}},
+        {"丄\\",          false, {"C:\\丄\\", "C:\\丄\\x.txt"}},
+        {"C:\\Temp\\s",  true,  {"C:\\Temp\\sub\\", "C:\\Temp\\sub\\b.log"}},
+        {"C:\\QA",        true,  {"C:\\QA\\", "C:\\QA\\x.txt"}},
+    };
+    // clang-format on
+    file("C:\\Temp\\abc.log");
+    file("C:\\Temp\\sub\\b.log");
+    file("C:\\xAB.txt");
+    file("C:\\丄B.txt");
+    file("C:\\QA\\x.txt");
+    file("C:\\丄\\x.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scheme_.tree().clear();
+        const std::string text = Cp936(c.text);
+        if (c.folderPath) {
+            rule(item("A"), "*.*", text, true);
+        } else {
+            rule(item("A"), text, S(kFolderLocation));
+        }
+        search();
+        Paths expected;
+        for (const std::string& path : c.found) {
+            expected.push_back(Cp936(path));
+        }
+        EXPECT_EQ(sorted(group(1)), sorted(expected));
+    }
+}
+
 TEST_F(SearchEngineTest, FirstRuleInSchemeOrderWins) {
     tempWorld();
     rule(item("Logs"), "*.log", S(kLocalHardDisksLocation));
