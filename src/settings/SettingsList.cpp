@@ -76,7 +76,12 @@ Status SettingsList::load(Platform& platform) {
     lines_.assign(settings::kLineCount, std::string());
     unreadable_.clear();
     const std::string folder = platform.programFolder();
-    const std::string name = FindFileNameIgnoringCase(platform, folder, settings::kFileName);
+    std::string name = FindFileNameIgnoringCase(platform, folder, settings::kFileName);
+    // A folder that cannot be listed may still hold the file: only a file that is truly absent
+    // starts the settings afresh, because the list is written back over it at close.
+    if (name.empty() && platform.entryKind(folder + settings::kFileName) != EntryKind::None) {
+        name = settings::kFileName;
+    }
     if (name.empty()) {
         return Status::Success();
     }

@@ -29,6 +29,11 @@ public:
 
     bool readsFail = false;
     bool writesFail = false;
+    bool listingsFail = false;
+
+    bool listDirectory(std::string_view folder, const DirectoryVisitor& visit) override {
+        return !listingsFail && inner_.listDirectory(folder, visit);
+    }
 
     Result<std::vector<std::uint8_t>> readFile(std::string_view path) override {
         if (readsFail) {

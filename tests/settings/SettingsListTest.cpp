@@ -101,6 +101,22 @@ TEST_F(SettingsFileTest, UnreadableFileReportsAndIsNeverOverwritten) {
     EXPECT_EQ(text("Kqs.ini"), "keep me");
 }
 
+// The Program folder cannot be listed, but the settings file in it is there: it is read, and
+// when it cannot be read either, it is not replaced by defaults at close.
+TEST_F(SettingsFileTest, AnUnlistableFolderDoesNotHideTheFile) {
+    put("Kqs.ini", "line 0\r\n");
+    FailingPlatform failing(platform());
+    failing.listingsFail = true;
+    SettingsList list;
+    ASSERT_TRUE(list.load(failing));
+    EXPECT_EQ(list.line(0), "line 0");
+
+    failing.readsFail = true;
+    EXPECT_FALSE(list.load(failing));
+    EXPECT_FALSE(list.save(failing));
+    EXPECT_EQ(text("Kqs.ini"), "line 0\r\n");
+}
+
 TEST_F(SettingsFileTest, FailedWriteReportsThePathAndReason) {
     put("kqs.ini", "old\r\n");
     FailingPlatform failing(platform());
