@@ -74,8 +74,9 @@ private:
             return;
         }
         std::string_view path = row.pathOrName;
+        // Deleting a file never removes a folder, but moving one to the recycle bin would.
         if (!WayIsRealFolders(platform_, path) ||
-            (!row.isFolder && platform_.entryKind(path) == EntryKind::Directory)) {
+            (recycling_ && !row.isFolder && platform_.entryKind(path) == EntryKind::Directory)) {
             // A file row never takes a folder with it, nor does any row act through a link.
             sink_.addLogLine(FailureLine(platform_, path));
         } else {

@@ -197,6 +197,8 @@ public:
     void cleanupFinished() override { finished_ = true; }
 
     bool complete() const { return finished_ && failures_ == 0; }
+    bool finished() const { return finished_; }
+    std::size_t failures() const { return failures_; }
 
 private:
     Platform& platform_;
@@ -240,17 +242,25 @@ std::pair<std::string_view, bool> CleanupChoice(const Arguments& parsed, Setting
                    "(or `tidora-cli set method delete|trash`)");
 }
 
-// What a cleanup would act on, without acting.
-void PrintPlan(const SearchResults& results, std::string_view mode, bool emptyBin,
-               std::ostream& out) {
+// Calls `visit` with every row a cleanup acts on.
+template <class Visit>
+std::size_t ForEachCheckedResult(const SearchResults& results, Visit visit) {
     std::size_t count = 0;
     for (std::optional<ResultRef> row = results.first(); row; row = results.next(*row)) {
         if (results.kind(*row) == ResultRowKind::Result &&
             results.checkState(*row) == csCheckedNormal) {
-            out << Utf8(results.record(*row).pathOrName) << "\n";
+            visit(*row);
             ++count;
         }
     }
+    return count;
+}
+
+// What a cleanup would act on, without acting.
+void PrintPlan(const SearchResults& results, std::string_view mode, bool emptyBin,
+               std::ostream& out) {
+    std::size_t count = ForEachCheckedResult(
+        results, [&](ResultRef row) { out << Utf8(results.record(row).pathOrName) << "\n"; });
     out << (mode == kDeleteMode ? "would delete " : "would move to the recycle bin ") << count
         << " object(s)" << (emptyBin ? ", then empty the recycle bin" : "")
         << "; nothing was changed. Run again with --yes to clean.\n";
@@ -283,8 +293,12 @@ int CleanCommand(Platform& platform, const std::vector<std::string>& args, std::
         PrintPlan(run.results, mode, emptyBin, out);
         return kExitOk;
     }
+    const std::size_t checked = ForEachCheckedResult(run.results, [](ResultRef) {});
     PrintingCleanupSink log(platform, out);
     CleanupResults(platform, run.results, mode, emptyBin, log);
+    out.flush();
+    err << "tidora-cli: " << checked << " checked object(s), " << log.failures()
+        << " could not be cleaned" << (log.finished() ? "" : "; stopped before the end") << "\n";
     return log.complete() ? kExitOk : kExitIncomplete;
 }
 

@@ -121,6 +121,7 @@ TEST_F(CliFixture, CleanDeletesWhatIsCheckedAndKeepsWhatIsProtected) {
     EXPECT_TRUE(exists("C:\\Temp\\sub\\keep.txt"));
     EXPECT_TRUE(exists("C:\\Data\\\xE5\xA4\x87\xE4\xBB\xBD.tmp"));
     EXPECT_TRUE(exists("C:\\Tidora\\junk.kqs"));  // the Program folder is not below C:\Temp
+    EXPECT_THAT(cleaned.err, HasSubstr("4 checked object(s), 1 could not be cleaned\n"));
 }
 
 TEST_F(CliFixture, TheSettingsChooseTheMethodUnlessTheCommandLineDoes) {
@@ -170,6 +171,16 @@ TEST_F(CliFixture, MistakesEndWithAMessageAndAStatus) {
         EXPECT_EQ(outcome.status, c.status) << c.message;
         EXPECT_THAT(outcome.err, HasSubstr(c.message));
     }
+    EXPECT_TRUE(exists("C:\\Temp\\a.tmp"));
+}
+
+TEST_F(CliFixture, AnInterruptDuringTheSearchCleansNothing) {
+    makeScheme();
+    cli::InterruptRequested = true;
+    Outcome cleaned = cli({"clean", "junk", "--delete", "--yes"});
+    cli::InterruptRequested = false;
+    EXPECT_EQ(cleaned.status, cli::kExitInterrupted);
+    EXPECT_EQ(cleaned.out, "");
     EXPECT_TRUE(exists("C:\\Temp\\a.tmp"));
 }
 
