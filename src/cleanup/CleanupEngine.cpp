@@ -74,10 +74,10 @@ private:
             return;
         }
         std::string_view path = row.pathOrName;
-        // Deleting a file never removes a folder, but moving one to the recycle bin would.
+        // A folder now standing at a file row's path is not the user's choice: it is neither
+        // moved (which would take its contents along) nor even has its attributes changed.
         if (!WayIsRealFolders(platform_, path) ||
-            (recycling_ && !row.isFolder && platform_.entryKind(path) == EntryKind::Directory)) {
-            // A file row never takes a folder with it, nor does any row act through a link.
+            (!row.isFolder && platform_.entryKind(path) == EntryKind::Directory)) {
             sink_.addLogLine(FailureLine(platform_, path));
         } else {
             platform_.clearAttributes(path);
