@@ -20,7 +20,11 @@ TEST_F(CleanupFixture, DeleteRemovesCheckedFilesAndOnlyEmptiedFolders) {
     file("C:\\Temp\\emptied\\x.tmp");
     file("C:\\Temp\\full\\y.tmp");
     file("C:\\Temp\\full\\kept.txt");  // not a result: its folder cannot go
+    // 昞 is 0x95 0x5C in code page 936: its second byte is no folder separator.
+    const std::string odd = "C:\\Temp\\\xE6\x98\x9E\\z.tmp";
+    file(odd);
     results.clear();
+    results.addResult(kItem, Cp936(odd), false, 0, false);
     results.addResult(kItem, "C:\\Temp\\a.tmp", false, 0, false);
     results.addResult(kItem, "C:\\Temp\\ro.tmp", false, 0, false);
     results.addResult(kItem, "C:\\Temp\\emptied\\x.tmp", false, 0, false);
@@ -34,6 +38,7 @@ TEST_F(CleanupFixture, DeleteRemovesCheckedFilesAndOnlyEmptiedFolders) {
          {"C:\\Temp\\a.tmp", "C:\\Temp\\ro.tmp", "C:\\Temp\\emptied", "C:\\Temp\\full\\y.tmp"}) {
         EXPECT_FALSE(exists(gone)) << gone;
     }
+    EXPECT_FALSE(exists(odd));
     EXPECT_TRUE(exists("C:\\Temp\\full\\kept.txt"));
     EXPECT_TRUE(sink.finished);
     EXPECT_EQ(sink.position, sink.maximum);
