@@ -21,7 +21,7 @@ TEST_F(CleanupFixture, DeleteRemovesCheckedFilesAndOnlyEmptiedFolders) {
     file("C:\\Temp\\full\\y.tmp");
     file("C:\\Temp\\full\\kept.txt");  // not a result: its folder cannot go
     // 昞 is 0x95 0x5C in code page 936: its second byte is no folder separator.
-    const std::string odd = "C:\\Temp\\\xE6\x98\x9E\\z.tmp";
+    const std::string odd = "C:\\Temp\\\xE6\x98\x9Ex\\z.tmp";
     file(odd);
     results.clear();
     results.addResult(kItem, Cp936(odd), false, 0, false);
