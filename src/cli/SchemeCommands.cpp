@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli/CliSupport.h"
+#include "locations/LocationKinds.h"
 #include "protection/ProtectionStore.h"
 #include "scheme/SchemeEditor.h"
 #include "settings/OptionsModel.h"
@@ -89,9 +90,16 @@ int AddRuleCommand(Platform& platform, const std::vector<std::string>& args, std
         Require(editor.CommitEdit(item, 0, {itemName}), "the scheme");
     }
     // The rule is typed in the way the editor takes it, cell by cell, with the same checks.
+    // A folder-mode rule is typed as its folder followed by the editor's "/f" switch, since a
+    // pattern typed afterwards would take the rule out of folder mode again.
+    std::string pattern = ProgramText(parsed.positional[2]);
+    const std::string location = ProgramText(parsed.positional[3]);
+    if (location == kFolderLocation) {
+        pattern += " /f";
+    }
     NodeId rule = editor.AddCleanupRule(item);
-    Require(editor.CommitEdit(rule, 0, {ProgramText(parsed.positional[2])}), "the scheme");
-    Require(editor.CommitEdit(rule, 1, {ProgramText(parsed.positional[3])}), "the scheme");
+    Require(editor.CommitEdit(rule, 0, {pattern}), "the scheme");
+    Require(editor.CommitEdit(rule, 1, {location}), "the scheme");
     if (auto flagged = editor.Tree1Edited(rule, 1)) {
         Require(*flagged, "the scheme");
     }

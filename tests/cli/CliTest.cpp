@@ -56,13 +56,18 @@ protected:
 
 TEST_F(CliFixture, SchemesAreListedAndShown) {
     makeScheme();
+    // A folder-mode rule keeps its folder as the pattern.
+    ASSERT_EQ(cli({"add-rule", "junk", "temp", "C:\\Nope", "\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9"})
+                  .status,
+              0);
     EXPECT_EQ(cli({"list"}).out, "junk\n");
     Outcome shown = cli({"show", "junk.KQS"});
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(
         shown.out,
         "\xE4\xB8\xB4\xE6\x97\xB6\n    *.tmp\t\xE6\x9C\xAC\xE5\x9C\xB0\xE7\xA1\xAC\xE7\x9B\x98"
-        "\t\xE6\x98\xAF\ntemp\n    *.*\tC:\\Temp\\\t\xE6\x98\xAF\n");
+        "\t\xE6\x98\xAF\ntemp\n    *.*\tC:\\Temp\\\t\xE6\x98\xAF\n"
+        "    C:\\Nope\\\t\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9\t\xE6\x98\xAF\n");
 }
 
 TEST_F(CliFixture, SearchPrintsGroupsResultsBlockedRowsAndTheSummary) {
