@@ -1,6 +1,7 @@
 #include "cleanup/CleanupEngine.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "text/Text.h"
 
@@ -8,28 +9,25 @@ namespace tidora {
 
 namespace {
 
-bool IsLeadByte(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-// Whether every folder on the way to `path` (below the drive root) is still a real folder. The
-// platform never follows a link at the end of a path, but it would follow one put in place of a
-// folder further up, and then a row would act on something the search never saw.
-bool WayIsRealFolders(Platform& platform, std::string_view path) {
-    if (path.size() < 4) {
-        return true;
-    }
-    const std::size_t last = path.size() - 1;  // a folder row's own final "\" is not on the way
-    for (std::size_t i = 3; i < last; ++i) {
-        if (IsLeadByte(path[i])) {
-            ++i;  // the second byte of a double-byte character can be a "\" byte
-        } else if (path[i] == '\\' &&
-                   platform.entryKind(path.substr(0, i + 1)) != EntryKind::Directory) {
-            return false;
+// The paths of every row the user did not choose: blocked rows, and result rows that are not
+// checked. Sorted, so the rows below a folder are found by one binary search.
+std::vector<std::string_view> UnchosenPaths(const SearchResults& results) {
+    std::vector<std::string_view> paths;
+    for (std::optional<ResultRef> row = results.first(); row; row = results.next(*row)) {
+        const ResultRowKind kind = results.kind(*row);
+        if (kind == ResultRowKind::Blocked ||
+            (kind == ResultRowKind::Result && results.checkState(*row) != csCheckedNormal)) {
+            paths.push_back(results.record(*row).pathOrName);
         }
     }
-    return true;
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Whether any of the sorted `paths` lies inside `folder` (a path ending in "").
+bool AnyInside(const std::vector<std::string_view>& paths, std::string_view folder) {
+    auto first = std::upper_bound(paths.begin(), paths.end(), folder);
+    return first != paths.end() && first->starts_with(folder);
 }
 
 // One cleanup run: the progress counter and the row procedure.
@@ -42,7 +40,11 @@ public:
           sink_(sink),
           deleting_(mode == kDeleteMode),
           recycling_(mode == kRecycleMode),
-          maximum_(static_cast<std::int64_t>(results.childRowCount())) {}
+          maximum_(static_cast<std::int64_t>(results.childRowCount())) {
+        if (recycling_) {
+            unchosen_ = UnchosenPaths(results);
+        }
+    }
 
     // Walks every row in tree order; false when a stop request ended the walk.
     bool walkRows() {
@@ -74,10 +76,7 @@ private:
             return;
         }
         std::string_view path = row.pathOrName;
-        // A folder now standing at a file row's path is not the user's choice: it is neither
-        // moved (which would take its contents along) nor even has its attributes changed.
-        if (!WayIsRealFolders(platform_, path) ||
-            (!row.isFolder && platform_.entryKind(path) == EntryKind::Directory)) {
+        if (!mayTouch(row)) {
             sink_.addLogLine(FailureLine(platform_, path));
         } else {
             platform_.clearAttributes(path);
@@ -89,6 +88,17 @@ private:
         if (recycling_) {
             advance();
         }
+    }
+
+    // A folder now standing at a file row's path is not the user's choice: it is neither moved
+    // (which would take its contents along) nor even has its attributes changed. A folder that
+    // goes to the recycle bin whole must not take along a row the user left unchecked or a
+    // protection rule holds back: the user chose none of those.
+    bool mayTouch(const tfinded& row) const {
+        if (!row.isFolder) {
+            return platform_.entryKind(row.pathOrName) != EntryKind::Directory;
+        }
+        return !recycling_ || !AnyInside(unchosen_, row.pathOrName);
     }
 
     // A folder is removed only when empty; what the search did not list stays.
@@ -113,6 +123,7 @@ private:
     const bool recycling_;
     const std::int64_t maximum_;
     std::int64_t position_ = 0;
+    std::vector<std::string_view> unchosen_;  // "Recy" only
 };
 
 }  // namespace

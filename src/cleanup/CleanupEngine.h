@@ -8,10 +8,11 @@
 // blocked group never are, whatever their state. The disk may have changed since the search,
 // so each row acts only on what stands at its own path, never through a link:
 //   - a folder on the way to the path that is no longer a real folder (a link put in its place)
-//     leaves the row alone;
+//     leaves the row alone (the platform refuses such a path);
 //   - a file row whose path now holds a folder leaves that folder alone;
 //   - a link at the path goes as a link (deleted, or moved to the recycle bin);
-//   - a folder row is removed only when empty in "Del", and moved whole in "Recy".
+//   - a folder row is removed only when empty in "Del", and moved whole in "Recy", unless a row
+//     below it is unchecked or blocked: then it stays, so it takes nothing unchosen along.
 // Every row that could not be cleaned while something still stands at its path gets a failure
 // line; a row whose object has gone anyway gets none.
 

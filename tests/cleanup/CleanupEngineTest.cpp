@@ -62,6 +62,36 @@ TEST_F(CleanupFixture, RecycleMovesFilesAndWholeFolders) {
     EXPECT_TRUE(inTrash("\xE4\xB8\xB4\xE6\x97\xB6.log"));
 }
 
+TEST_F(CleanupFixture, ARecycledFolderNeverTakesAnUncheckedOrBlockedRowAlong) {
+    for (const char* name : {"blocked", "hinted", "chosen"}) {
+        file("C:\\Temp\\" + std::string(name) + "\\a.tmp");
+        file("C:\\Temp\\" + std::string(name) + "\\b.tmp");
+    }
+    file("C:\\Temp\\blockedx\\c.tmp");  // shares the blocked folder's name as a prefix
+    results.clear();
+    results.addBlocked("C:\\Temp\\blocked\\a.tmp", false, 0);
+    results.addResult(kItem, "C:\\Temp\\blocked\\b.tmp", false, 0, false);
+    results.addResult(kItem, "C:\\Temp\\blocked\\", false, 0, true);
+    results.addResult(kItem, "C:\\Temp\\hinted\\a.tmp", true, 0, false);
+    results.addResult(kItem, "C:\\Temp\\hinted\\b.tmp", false, 0, false);
+    results.addResult(kItem, "C:\\Temp\\hinted\\", false, 0, true);
+    results.addResult("other", "C:\\Temp\\chosen\\a.tmp", false, 0, false);
+    results.addResult(kItem, "C:\\Temp\\chosen\\", false, 0, true);
+    results.addResult(kItem, "C:\\Temp\\blockedx\\", false, 0, true);
+
+    EXPECT_THAT(run(kRecycleMode),
+                ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\blocked\\"),
+                            Failure("C:\\Temp\\hinted\\"), Line(CleanupText::Finished)));
+    EXPECT_TRUE(exists("C:\\Temp\\blocked\\a.tmp"));
+    EXPECT_TRUE(exists("C:\\Temp\\hinted\\a.tmp"));
+    EXPECT_FALSE(exists("C:\\Temp\\blocked\\b.tmp"));  // checked rows still go one by one
+    EXPECT_FALSE(exists("C:\\Temp\\hinted\\b.tmp"));
+    // Everything below these was chosen or never listed: they go whole, as the user asked.
+    EXPECT_FALSE(exists("C:\\Temp\\chosen"));
+    EXPECT_TRUE(inTrash("chosen/b.tmp"));
+    EXPECT_FALSE(exists("C:\\Temp\\blockedx"));
+}
+
 TEST_F(CleanupFixture, RowsWithoutACheckAreNeverTouched) {
     // An item named like an existing file, a hinted (unchecked) result, a blocked row, and a
     // group left mixed: none of these may go, even with every check box set that exists.

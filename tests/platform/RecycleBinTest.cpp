@@ -97,7 +97,7 @@ TEST_F(RecycleBinTest, EmptyingStaysInsideTheFilesFolderWhateverTheRecordsAreNam
         std::ofstream(info() + "/" + record) << "[Trash Info]\n";
     }
 
-    platform.emptyRecycleBin();
+    (void)platform.emptyRecycleBin();  // the odd records may be reported; the outcome is below
     EXPECT_TRUE(HostNames(files()).empty());
     EXPECT_EQ(read(trashFolder() + "/directorysizes"), "kept beside files and info");
     EXPECT_EQ(HostNames(trashFolder()),
