@@ -1,6 +1,8 @@
 #include "cli/Cli.h"
 
 #include "cli/CliSupport.h"
+#include "scheme/StarterSchemes.h"
+#include "text/Encoding.h"
 
 namespace tidora::cli {
 
@@ -37,6 +39,10 @@ int RunCli(const std::vector<std::string>& args, Platform& platform, std::ostrea
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         (args.empty() ? err : out) << UsageText();
         return args.empty() ? kExitUsage : kExitOk;
+    }
+    if (TreeStreamStatus seeded = SeedStarterSchemes(platform); !seeded) {
+        err << "tidora-cli: the starter schemes could not be written: "
+            << Cp936ToUtf8(seeded.error->message) << "\n";
     }
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -25,6 +25,7 @@ class CliFixture : public SandboxFixture {
 protected:
     CliFixture() {
         localTime({2024, 5, 1, 9, 5, 3, 0});
+        folder("C:\\Tidora");  // a Program folder of the user's own: no starter schemes
         file("C:\\Temp\\a.tmp", "1234");
         file("C:\\Temp\\sub\\b.log");
         file("C:\\Temp\\sub\\keep.txt");
@@ -68,6 +69,16 @@ TEST_F(CliFixture, SchemesAreListedAndShown) {
         "\xE4\xB8\xB4\xE6\x97\xB6\n    *.tmp\t\xE6\x9C\xAC\xE5\x9C\xB0\xE7\xA1\xAC\xE7\x9B\x98"
         "\t\xE6\x98\xAF\ntemp\n    *.*\tC:\\Temp\\\t\xE6\x98\xAF\n"
         "    C:\\Nope\\\t\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9\t\xE6\x98\xAF\n");
+}
+
+TEST(CliStarterTest, AProgramFolderMadeByTheFirstRunListsTheStarterSchemes) {
+    Sandbox sandbox;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunCli({"list"}, sandbox.platform(), out, err), 0) << err.str();
+    // 缓存与缩略图, 临时文件 in the program's byte order (no home folder: no editor backups)
+    EXPECT_EQ(out.str(),
+              "\xE7\xBC\x93\xE5\xAD\x98\xE4\xB8\x8E\xE7\xBC\xA9\xE7\x95\xA5\xE5\x9B\xBE\n"
+              "\xE4\xB8\xB4\xE6\x97\xB6\xE6\x96\x87\xE4\xBB\xB6\n");
 }
 
 TEST_F(CliFixture, SearchPrintsGroupsResultsBlockedRowsAndTheSummary) {
