@@ -4,7 +4,9 @@
 #include <vector>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void RegisterPictureResources() { Q_INIT_RESOURCE(pictures); }
+static void RegisterPictureResources() {
+    Q_INIT_RESOURCE(pictures);
+}
 
 namespace tidora {
 
@@ -104,7 +106,9 @@ void InitPictures() {
     (void)registered;
 }
 
-QString PicturePath(const QString& file) { return QStringLiteral(":/pictures/") + file; }
+QString PicturePath(const QString& file) {
+    return QStringLiteral(":/pictures/") + file;
+}
 
 QString MorphGlyphPath(const QString& button, const char* state) {
     return PicturePath(button + QLatin1Char('_') + QLatin1String(state) + QStringLiteral(".png"));

@@ -36,24 +36,32 @@ struct Loaded {
     int delayMs = 0;             // animations only
 };
 
-QString baseName(const QString& file) { return file.left(file.lastIndexOf(QLatin1Char('.'))); }
+QString baseName(const QString& file) {
+    return file.left(file.lastIndexOf(QLatin1Char('.')));
+}
 
 QByteArray expectedFormat(const QString& file) {
-    if (file.endsWith(QLatin1String(".jpg"))) return "jpeg";
-    if (file.endsWith(QLatin1String(".gif"))) return "gif";
-    if (file.endsWith(QLatin1String(".png"))) return "png";
+    if (file.endsWith(QLatin1String(".jpg")))
+        return "jpeg";
+    if (file.endsWith(QLatin1String(".gif")))
+        return "gif";
+    if (file.endsWith(QLatin1String(".png")))
+        return "png";
     return {};
 }
 
 // Button pictures may be drawn with the colour of their bottom-left pixel left out; that pixel
 // must be the black of the windows, or a colour inside the button would vanish.
 bool isButtonPicture(const QString& file) {
-    static const QStringList suffixes = {QStringLiteral("_up.png"), QStringLiteral("_active.png"),
-                                         QStringLiteral("_down.png"), QStringLiteral("VideragButton.png"),
+    static const QStringList suffixes = {QStringLiteral("_up.png"),
+                                         QStringLiteral("_active.png"),
+                                         QStringLiteral("_down.png"),
+                                         QStringLiteral("VideragButton.png"),
                                          QStringLiteral("VideragButtonActrive.png"),
                                          QStringLiteral("StopButton.png")};
     for (const QString& suffix : suffixes) {
-        if (file.endsWith(suffix)) return true;
+        if (file.endsWith(suffix))
+            return true;
     }
     return false;
 }
@@ -70,9 +78,11 @@ bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
     };
 
     const QByteArray format = expectedFormat(file);
-    if (format.isEmpty()) return fault(QStringLiteral("unknown extension"));
+    if (format.isEmpty())
+        return fault(QStringLiteral("unknown extension"));
     QImageReader reader(path);
-    if (!reader.canRead()) return fault(QStringLiteral("missing or unreadable: ") + reader.errorString());
+    if (!reader.canRead())
+        return fault(QStringLiteral("missing or unreadable: ") + reader.errorString());
     if (reader.format() != format) {
         return fault(QStringLiteral("is %1, the name says %2")
                          .arg(QString::fromLatin1(reader.format()), QString::fromLatin1(format)));
@@ -80,7 +90,8 @@ bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
 
     if (format != "gif") {
         const QImage image = reader.read();
-        if (image.isNull()) return fault(QStringLiteral("does not decode: ") + reader.errorString());
+        if (image.isNull())
+            return fault(QStringLiteral("does not decode: ") + reader.errorString());
         if (image.size() != expected) {
             return fault(QStringLiteral("is %1 x %2, needs %3 x %4")
                              .arg(image.width())
@@ -96,11 +107,14 @@ bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
     }
 
     QMovie movie(path);
-    if (!movie.isValid()) return fault(QStringLiteral("QMovie cannot play it"));
+    if (!movie.isValid())
+        return fault(QStringLiteral("QMovie cannot play it"));
     const int count = movie.frameCount();
-    if (count < 2) return fault(QStringLiteral("has %1 frame(s); an animation needs two or more").arg(count));
+    if (count < 2)
+        return fault(QStringLiteral("has %1 frame(s); an animation needs two or more").arg(count));
     for (int i = 0; i < count; ++i) {
-        if (!movie.jumpToFrame(i)) return fault(QStringLiteral("frame %1 does not decode").arg(i));
+        if (!movie.jumpToFrame(i))
+            return fault(QStringLiteral("frame %1 does not decode").arg(i));
         const QImage frame = movie.currentImage();
         if (frame.size() != expected) {
             return fault(QStringLiteral("frame %1 is %2 x %3, needs %4 x %5")
@@ -110,10 +124,12 @@ bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
                              .arg(expected.width())
                              .arg(expected.height()));
         }
-        if (i == 0) out.delayMs = movie.nextFrameDelay();
+        if (i == 0)
+            out.delayMs = movie.nextFrameDelay();
         out.frames.push_back(frame.convertToFormat(QImage::Format_ARGB32));
     }
-    if (out.delayMs <= 0) return fault(QStringLiteral("has no frame delay"));
+    if (out.delayMs <= 0)
+        return fault(QStringLiteral("has no frame delay"));
     return true;
 }
 
@@ -194,8 +210,10 @@ QImage layOut(const std::vector<Section>& sections, int width) {
     QPainter p(&sheet);
     p.setFont(uiFont(15, true));
     p.setPen(Qt::white);
-    for (const auto& [title, top] : titles) p.drawText(margin, top + 16, title);
-    for (const Placed& item : placed) p.drawImage(item.at, *item.image);
+    for (const auto& [title, top] : titles)
+        p.drawText(margin, top + 16, title);
+    for (const Placed& item : placed)
+        p.drawImage(item.at, *item.image);
     return sheet;
 }
 
@@ -206,7 +224,8 @@ QImage layOut(const std::vector<Section>& sections, int width) {
 class Pictures {
 public:
     explicit Pictures(const std::vector<Loaded>& loaded) {
-        for (const Loaded& l : loaded) m_images[l.file] = l.frames.front();
+        for (const Loaded& l : loaded)
+            m_images[l.file] = l.frames.front();
     }
     const QImage& operator[](const char* file) const {
         static const QImage empty;
@@ -232,8 +251,10 @@ void drawItemRow(QPainter& p, const Pictures& pics, int left, int top, int R, Ba
     const auto& n = names[static_cast<int>(bar)];
     const int end = bar == Bar::Expanded ? R - 15 : R - 25;
     p.drawImage(left, top, pics[n[0]]);
-    for (int x = 6; x < end + 6; ++x) p.drawImage(left + x, top, pics[n[1]]);
-    if (end >= 0) p.drawImage(left + end, top, pics[n[2]]);
+    for (int x = 6; x < end + 6; ++x)
+        p.drawImage(left + x, top, pics[n[1]]);
+    if (end >= 0)
+        p.drawImage(left + end, top, pics[n[2]]);
     const std::string icon = "Tree1ImageList1_" + std::to_string(image) + ".png";
     p.drawImage(left + 18, top + 2, pics[icon.c_str()]);
     p.setFont(uiFont(13));
@@ -251,7 +272,8 @@ void drawRuleRow(QPainter& p, const Pictures& pics, int left, int top, const int
         p.setClipRect(x, top, R, 23);
         p.fillRect(x, top, R, 23, Qt::white);
         if (caption) {
-            for (int cx = 5; cx < R - 1; ++cx) p.drawImage(x + cx, top, pics["Image1.png"]);
+            for (int cx = 5; cx < R - 1; ++cx)
+                p.drawImage(x + cx, top, pics["Image1.png"]);
             p.drawImage(x + R - (column == 2 ? 2 : 1), top, pics["Image2.png"]);
         }
         p.setFont(uiFont(13));
@@ -287,9 +309,12 @@ QImage schemeWindow(const Pictures& pics) {
     drawRuleRow(p, pics, left, top + 69, widths,
                 {QStringLiteral("*.log"), QStringLiteral("本地硬盘"), QStringLiteral("是")}, false);
     drawRuleRow(p, pics, left, top + 92, widths,
-                {QStringLiteral("*.old"), QStringLiteral("%WinDir%\\"), QStringLiteral("否")}, false);
-    drawItemRow(p, pics, left, top + 115, width, Bar::Focused, 1, QStringLiteral("浏览器缓存"), silver);
-    drawItemRow(p, pics, left, top + 138, width, Bar::Collapsed, 1, QStringLiteral("回收站"), silver);
+                {QStringLiteral("*.old"), QStringLiteral("%WinDir%\\"), QStringLiteral("否")},
+                false);
+    drawItemRow(p, pics, left, top + 115, width, Bar::Focused, 1, QStringLiteral("浏览器缓存"),
+                silver);
+    drawItemRow(p, pics, left, top + 138, width, Bar::Collapsed, 1, QStringLiteral("回收站"),
+                silver);
     p.drawImage(left + width + 8, top + 260 - 20 - 25, pics["SeleAll_up.png"]);
     p.drawImage(left + width + 8, top + 260 - 20, pics["fsel_active.png"]);
     return w;
@@ -339,9 +364,12 @@ QImage logList(const Pictures& pics, const Loaded& pointer, const Loaded& clock)
                                QStringLiteral("准备搜索文件夹 E:\\")};
     for (int i = 0; i < lines.size(); ++i) {
         const int top = listTop + i * 25;
-        if (i == 0) p.drawImage(0, top + 2, pics["OkImage.png"]);
-        if (i == 1) p.drawImage(0, top + 4, pointer.frames.front());
-        if (i == 2) p.drawImage(3, top + 6, pics["ListBoxLists.png"]);
+        if (i == 0)
+            p.drawImage(0, top + 2, pics["OkImage.png"]);
+        if (i == 1)
+            p.drawImage(0, top + 4, pointer.frames.front());
+        if (i == 2)
+            p.drawImage(3, top + 6, pics["ListBoxLists.png"]);
         p.setPen(ink);
         p.drawText(20, top + 5 + 12, lines[i]);
     }
@@ -381,24 +409,29 @@ int main(int argc, char** argv) {
     QSet<QString> known;
     for (const tidora::PictureSpec& spec : tidora::PictureCatalogue()) {
         const QString file = QString::fromLatin1(spec.file);
-        if (known.contains(file)) faults << file + QStringLiteral(": listed twice");
+        if (known.contains(file))
+            faults << file + QStringLiteral(": listed twice");
         known.insert(file);
         Loaded l;
-        if (load(spec, l, faults)) loaded.push_back(l);
+        if (load(spec, l, faults))
+            loaded.push_back(l);
     }
     for (QDirIterator it(QStringLiteral(":/pictures")); it.hasNext();) {
         const QString file = QFileInfo(it.next()).fileName();
-        if (!known.contains(file)) faults << file + QStringLiteral(": compiled in but not catalogued");
+        if (!known.contains(file))
+            faults << file + QStringLiteral(": compiled in but not catalogued");
     }
 
     // single files
     for (const Loaded& l : loaded) {
         if (l.frames.size() == 1) {
-            l.frames.front().save(out.filePath(QStringLiteral("pictures/") + baseName(l.file) + ".png"));
+            l.frames.front().save(
+                out.filePath(QStringLiteral("pictures/") + baseName(l.file) + ".png"));
         } else {
             for (size_t i = 0; i < l.frames.size(); ++i) {
-                l.frames[i].save(out.filePath(
-                    QStringLiteral("frames/%1_%2.png").arg(baseName(l.file)).arg(i, 2, 10, QLatin1Char('0'))));
+                l.frames[i].save(out.filePath(QStringLiteral("frames/%1_%2.png")
+                                                  .arg(baseName(l.file))
+                                                  .arg(i, 2, 10, QLatin1Char('0'))));
             }
         }
     }
@@ -426,11 +459,14 @@ int main(int argc, char** argv) {
                    l.file.endsWith(QLatin1String("_down.png"))) {
             continue;
         } else if (l.frames.size() > 1) {
-            sections[2].tiles.push_back(tile(
-                l.frames, 4,
-                l.file + size + QStringLiteral(", %1 frames, %2 ms").arg(l.frames.size()).arg(l.delayMs)));
-            if (l.file == QLatin1String("ZhiZengGif.gif")) pointer = &l;
-            if (l.file == QLatin1String("clockgif.gif")) clock = &l;
+            sections[2].tiles.push_back(
+                tile(l.frames, 4,
+                     l.file + size +
+                         QStringLiteral(", %1 frames, %2 ms").arg(l.frames.size()).arg(l.delayMs)));
+            if (l.file == QLatin1String("ZhiZengGif.gif"))
+                pointer = &l;
+            if (l.file == QLatin1String("clockgif.gif"))
+                clock = &l;
         } else {
             const int zoom = l.size.width() > 200 ? 1 : 3;
             sections[1].tiles.push_back(tile(l.frames, zoom, baseName(l.file) + size));
@@ -439,17 +475,21 @@ int main(int argc, char** argv) {
     if (faults.isEmpty() && pointer && clock) {
         const Pictures pics(loaded);
         sections[3].tiles.push_back(tile({mainWindow(pics)}, 1, QStringLiteral("main window")));
-        sections[3].tiles.push_back(tile({schemeWindow(pics)}, 1, QStringLiteral("scheme window, one item open")));
-        sections[3].tiles.push_back(tile({logList(pics, *pointer, *clock)}, 1, QStringLiteral("search and cleanup log")));
+        sections[3].tiles.push_back(
+            tile({schemeWindow(pics)}, 1, QStringLiteral("scheme window, one item open")));
+        sections[3].tiles.push_back(
+            tile({logList(pics, *pointer, *clock)}, 1, QStringLiteral("search and cleanup log")));
     }
     sections.resize(4);
     const QImage sheet = layOut(sections, 1560);
     const QString sheetPath = out.filePath(QStringLiteral("contact-sheet.png"));
-    if (!sheet.save(sheetPath)) faults << QStringLiteral("cannot write ") + sheetPath;
+    if (!sheet.save(sheetPath))
+        faults << QStringLiteral("cannot write ") + sheetPath;
 
-    for (const QString& fault : faults) std::fprintf(stderr, "%s\n", qPrintable(fault));
+    for (const QString& fault : faults)
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
     std::printf("%lld pictures checked, %lld faults; contact sheet: %s\n",
-                static_cast<long long>(known.size()),
-                static_cast<long long>(faults.size()), qPrintable(sheetPath));
+                static_cast<long long>(known.size()), static_cast<long long>(faults.size()),
+                qPrintable(sheetPath));
     return faults.isEmpty() ? 0 : 1;
 }
