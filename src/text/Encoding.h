@@ -2,8 +2,8 @@
 
 // Conversions between the program's code page 936 texts and Unicode. The program's texts are
 // GB18030, the superset of code page 936 that reaches every Unicode character, so a name read
-// from the file system survives the round trip; where a text must be plain code page 936 (the
-// files the program writes), characters outside it are replaced.
+// from the file system survives the round trip. Decoding never fails; encoding fails only on
+// input that is not valid Unicode.
 
 #include <optional>
 #include <string>
