@@ -20,13 +20,6 @@ bool TakeSwitch(std::string& text, std::string_view switchText) {
     return true;
 }
 
-// A "\" that is the trail byte of a double-byte character does not end a folder.
-void AppendBackslashIfMissing(std::string& path) {
-    if (!IsPathDelimiter(path, int(path.size()))) {
-        path += '\\';
-    }
-}
-
 bool IsLocationKind(std::string_view location) {
     return location == kLocalHardDisksLocation || location == kUndefinedLocation ||
            location == kFolderLocation;
@@ -71,8 +64,7 @@ void NormalizeEntry(Platform& platform, tWhatFind& entry) {
         }
         entry.pattern = TrimChar(ExtractFileName(draft), ' ');
     } else {
-        AppendBackslashIfMissing(draft);
-        entry.pattern = draft;
+        entry.pattern = IncludeTrailingPathDelimiter(draft);
     }
 
     if (IsLocationKind(location)) {
@@ -81,7 +73,7 @@ void NormalizeEntry(Platform& platform, tWhatFind& entry) {
     if (TrimChar(location, ' ').empty()) {
         location = kUndefinedLocation;
     } else {
-        AppendBackslashIfMissing(location);
+        location = IncludeTrailingPathDelimiter(location);
     }
 }
 

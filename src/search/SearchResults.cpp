@@ -55,11 +55,7 @@ std::string WithUnit(std::int64_t value, std::string_view unit) {
 
 // "C:\A\B\" → "C:\A\": the folder a folder result lies in, always ending in "\".
 std::string ParentFolderText(std::string_view folderPath) {
-    std::string parent = ExtractFilePath(ExcludeTrailingPathDelimiter(folderPath));
-    if (!IsPathDelimiter(parent, static_cast<int>(parent.size()))) {
-        parent += '\\';
-    }
-    return parent;
+    return IncludeTrailingPathDelimiter(ExtractFilePath(ExcludeTrailingPathDelimiter(folderPath)));
 }
 
 }  // namespace

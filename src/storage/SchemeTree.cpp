@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "storage/ByteStream.h"
 #include "text/Encoding.h"
+#include "text/Text.h"
 
 namespace tidora {
 
@@ -27,19 +28,6 @@ std::u16string ReplaceLoneSurrogates(std::u16string_view text) {
         }
     }
     return clean;
-}
-
-// Whether the text ends in a "\" of its own, not in the trail byte of a double-byte character.
-bool EndsWithBackslash(std::string_view text) {
-    bool last = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        last = byte == '\\';
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
-            ++i;
-        }
-    }
-    return last;
 }
 
 }  // namespace
@@ -163,10 +151,7 @@ TreeStreamStatus SchemeTree::SaveScheme(Platform& platform) {
 }
 
 std::string SchemeFilePath(std::string_view programFolder, std::string_view schemeName) {
-    std::string path(programFolder);
-    if (!EndsWithBackslash(path)) {
-        path += '\\';
-    }
+    std::string path = IncludeTrailingPathDelimiter(programFolder);
     path += schemeName;
     path += ".kqs";
     return path;

@@ -353,6 +353,14 @@ std::string ExcludeTrailingPathDelimiter(std::string_view path) {
     return std::string(path);
 }
 
+std::string IncludeTrailingPathDelimiter(std::string_view path) {
+    std::string result(path);
+    if (!IsPathDelimiter(path, int(path.size()))) {
+        result += '\\';
+    }
+    return result;
+}
+
 std::string NextFreeName(const std::vector<std::string>& names, std::string_view base) {
     const std::size_t lastTried = names.size() + 1;  // always free: there are only size() names
     for (std::size_t n = 1;; ++n) {

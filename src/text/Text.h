@@ -53,6 +53,10 @@ bool IsPathDelimiter(std::string_view path, int position);
 // `path` without one final "\" separator; unchanged when it does not end in one.
 std::string ExcludeTrailingPathDelimiter(std::string_view path);
 
+// `path` ending in a "\" separator: one is appended unless the last byte already is one (a "\"
+// that is the second byte of a double-byte character does not count).
+std::string IncludeTrailingPathDelimiter(std::string_view path);
+
 // `base` + "(" + n + ")" with the smallest n from 1 whose result is not in `names`. Names are
 // compared the way the file system compares file names: ASCII letters without regard to case,
 // double-byte characters exactly. The count of names + 1 is always free and ends the search.

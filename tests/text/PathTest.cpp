@@ -67,5 +67,23 @@ TEST(PathHelpers, TrailingDelimiter) {
     EXPECT_FALSE(IsPathDelimiter("C:\\" + kBing, 5));
 }
 
+TEST(PathHelpers, IncludeTrailingDelimiter) {
+    struct Case {
+        std::string path, withDelimiter;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"C:\\Temp\\",     "C:\\Temp\\"},
+        {"C:\\Temp",       "C:\\Temp\\"},
+        {"C:\\" + kBing,   "C:\\" + kBing + "\\"},  // a trail byte ends no folder
+        {"",               "\\"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE("path '" + c.path + "'");
+        EXPECT_EQ(IncludeTrailingPathDelimiter(c.path), c.withDelimiter);
+    }
+}
+
 }  // namespace
 }  // namespace tidora
