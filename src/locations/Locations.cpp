@@ -18,11 +18,6 @@ char AsciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-bool IsLeadByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 // A Windows or system folder that does not fit the buffer is no value at all: a cut-off path
 // could name a different, existing folder, and the search would clean that one.
 std::optional<std::string> FittingSystemFolder(std::optional<std::string> folder) {

@@ -121,17 +121,12 @@ bool MatchWithStars(std::string_view name, std::string_view mask) {
     return MaskPartMatchesAt(name, name.size() - parts.tail.size(), parts.tail);
 }
 
-// A lead byte of code page 936: the byte after it belongs to the same character.
-bool IsLeadByte(unsigned char byte) {
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 // Marks every byte that is the second byte of a double-byte character, scanning from the start
 // because a trail byte can only be told apart by what precedes it.
 std::vector<bool> TrailBytes(std::string_view s) {
     std::vector<bool> trail(s.size(), false);
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (IsLeadByte(Byte(s[i])) && i + 1 < s.size()) {
+        if (IsLeadByte(s[i]) && i + 1 < s.size()) {
             trail[++i] = true;
         }
     }
@@ -163,7 +158,7 @@ bool SameNameIgnoringAsciiCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (IsLeadByte(Byte(a[i]))) {
+        if (IsLeadByte(a[i])) {
             if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) {
                 return false;
             }

@@ -39,6 +39,12 @@ std::string TrimChar(std::string_view s, char character);
 bool IsBlank(std::string_view s);
 std::string IntToStr(std::int64_t value);
 
+// A lead byte of code page 936: the byte after it belongs to the same character.
+constexpr bool IsLeadByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
 // Path helpers: split at the last "\" or ":" that is not the trail byte of a double-byte
 // character.
 std::string ExtractFilePath(std::string_view path);
