@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Bytes.h"
-#include "MemoryPlatform.h"
 #include "locations/LocationKinds.h"
 #include "storage/ByteStream.h"
 #include "storage/SchemeTree.h"
+#include "support/MemoryPlatform.h"
 
 namespace tidora {
 namespace {
@@ -263,7 +263,7 @@ TEST(SchemeFileTest, RoundTripKeepsEveryText) {
 }
 
 TEST(SchemeFileTest, OpeningAndSaving) {
-    test::MemoryPlatform platform;
+    MemoryPlatform platform;
     SchemeTree scheme;
     AddItem(scheme, "unsaved");
 

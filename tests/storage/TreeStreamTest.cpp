@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "Bytes.h"
-#include "MemoryPlatform.h"
 #include "storage/ByteStream.h"
 #include "storage/TreeStream.h"
+#include "support/MemoryPlatform.h"
 
 namespace tidora {
 namespace {
@@ -409,7 +409,7 @@ TEST(TreeStreamTest, TreeWithoutCaptionsWritesNone) {
 }
 
 TEST(TreeStreamFileTest, ErrorsNameThePathAndTheSystemText) {
-    test::MemoryPlatform platform;
+    MemoryPlatform platform;
     TestOwner owner;
     owner.add(kNoNode, "", u"kept");
 
