@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderFixture.h"
 #include "ProtectionTestRules.h"
 #include "protection/ProtectionRuleList.h"
+#include "support/ProgramFolderFixture.h"
 
 namespace tidora {
 namespace {

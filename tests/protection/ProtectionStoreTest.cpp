@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderFixture.h"
 #include "ProtectionTestRules.h"
 #include "protection/ProtectionRuleList.h"
 #include "protection/ProtectionStore.h"
+#include "support/ProgramFolderFixture.h"
 
 namespace tidora {
 namespace {

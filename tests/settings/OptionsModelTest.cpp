@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderFixture.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsKeys.h"
+#include "support/ProgramFolderFixture.h"
 
 namespace tidora {
 namespace {

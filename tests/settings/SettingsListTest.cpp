@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ProgramFolderFixture.h"
 #include "settings/SettingsList.h"
+#include "support/ProgramFolderFixture.h"
 
 namespace tidora {
 namespace {
