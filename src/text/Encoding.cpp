@@ -114,7 +114,8 @@ std::u16string LittleEndianBytesToUtf16(std::string_view bytes) {
     return text;
 }
 
-std::optional<std::string> EncodeStrictly(Converter& converter, std::string_view text) {
+// Converts the whole of `text`, or nothing when any of it is invalid.
+std::optional<std::string> ConvertStrictly(Converter& converter, std::string_view text) {
     std::string out;
     if (converter.Convert(text, out) != Converter::Stop::Done) {
         return std::nullopt;
@@ -133,12 +134,16 @@ std::string Cp936ToUtf8(std::string_view text) {
     return DecodeLeniently(FromProgramToUtf8(), text, "\xEF\xBF\xBD");
 }
 
+std::optional<std::string> Cp936ToUtf8Strictly(std::string_view text) {
+    return ConvertStrictly(FromProgramToUtf8(), text);
+}
+
 std::optional<std::string> Utf16ToCp936(std::u16string_view text) {
-    return EncodeStrictly(FromUtf16ToProgram(), Utf16ToLittleEndianBytes(text));
+    return ConvertStrictly(FromUtf16ToProgram(), Utf16ToLittleEndianBytes(text));
 }
 
 std::optional<std::string> Utf8ToCp936(std::string_view text) {
-    return EncodeStrictly(FromUtf8ToProgram(), text);
+    return ConvertStrictly(FromUtf8ToProgram(), text);
 }
 
 }  // namespace tidora

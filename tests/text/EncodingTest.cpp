@@ -50,5 +50,12 @@ TEST(Encoding, InvalidUnicodeIsRefused) {
     EXPECT_EQ(Utf16ToCp936(std::u16string(1, char16_t(0xD800))), std::nullopt);
 }
 
+TEST(Encoding, StrictDecodingRefusesWhatLenientDecodingReplaces) {
+    EXPECT_EQ(Cp936ToUtf8Strictly("\xD6\xD0"), "\xE4\xB8\xAD");  // 中
+    EXPECT_EQ(Cp936ToUtf8Strictly(""), "");
+    EXPECT_EQ(Cp936ToUtf8Strictly("a\xFF"), std::nullopt);
+    EXPECT_EQ(Cp936ToUtf8Strictly("a\x81"), std::nullopt);  // cut-off double-byte character
+}
+
 }  // namespace
 }  // namespace tidora
