@@ -237,10 +237,10 @@ bool SearchEngine::containsLocation(std::size_t index, const Entry& entry) const
             scan.state = LocationScan::kInFolder;
         } else {
             // Step over the tries that lie wholly inside the folder's text exactly as
-            // FindSubText does: one byte, or two from the first byte of a double-byte character.
+            // FindSubText does.
             std::size_t at = 0;
             while (at + location.size() <= folder.size()) {
-                at += static_cast<unsigned char>(folder[at]) >= 0x80 ? 2 : 1;
+                at += SubTextStep(folder[at]);
             }
             scan.state = LocationScan::kResume;
             scan.resume = static_cast<std::uint32_t>(at + 1);

@@ -228,8 +228,7 @@ int FindSubText(std::string_view text, std::string_view sub, int start) {
         if (equal) {
             return int(at + 1);
         }
-        // Step over a whole double-byte character so no match starts on its second byte.
-        at += Byte(text[at]) >= 0x80 ? 2 : 1;
+        at += SubTextStep(text[at]);
     }
     return 0;
 }

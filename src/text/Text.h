@@ -5,6 +5,7 @@
 // matching and comparison, and ASCII folding, aware of double-byte characters, for the test
 // whether a path contains a text.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ bool MaskMatch(std::string_view name, std::string_view mask);
 // never starting on the second byte of a double-byte character. An empty `sub` is never found
 // (0), so a rule whose folder or text is empty matches nothing.
 int FindSubText(std::string_view text, std::string_view sub, int start);
+
+// How far FindSubText moves from a failed try at a byte: two from any byte of 0x80 or above,
+// stepping over a whole double-byte character, otherwise one. A caller that predicts where
+// FindSubText tries, as the search does, steps the same way.
+constexpr std::size_t SubTextStep(char c) {
+    return static_cast<unsigned char>(c) >= 0x80 ? 2 : 1;
+}
 
 // Position of `sub` in `s` at or after `start`, table folding; 0 if either is empty.
 int PosText(std::string_view sub, std::string_view s, int start);
