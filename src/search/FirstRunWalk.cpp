@@ -1,7 +1,6 @@
 #include "search/FirstRunWalk.h"
 
 #include <charconv>
-#include <limits>
 
 #include "locations/Locations.h"
 #include "settings/SettingsKeys.h"
