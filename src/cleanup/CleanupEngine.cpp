@@ -24,7 +24,7 @@ std::vector<std::string_view> UnchosenPaths(const SearchResults& results) {
     return paths;
 }
 
-// Whether any of the sorted `paths` lies inside `folder` (a path ending in "").
+// Whether any of the sorted `paths` lies inside `folder` (a path ending in "\").
 bool AnyInside(const std::vector<std::string_view>& paths, std::string_view folder) {
     auto first = std::upper_bound(paths.begin(), paths.end(), folder);
     return first != paths.end() && first->starts_with(folder);
