@@ -9,11 +9,11 @@ namespace tidora {
 namespace {
 
 using test::AddItem;
+using test::kDisks;
+using test::kUndefined;
 using test::RuleOf;
 using test::SameFields;
 
-const std::string kUndefined(kUndefinedLocation);
-const std::string kDisks(kLocalHardDisksLocation);
 const std::string kFolderMode(kFolderLocation);
 
 TEST(RecordEditingTest, WhichCellsTakeAnEditor) {

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "locations/LocationKinds.h"
 #include "storage/SchemeTree.h"
 
 namespace tidora::test {
+
+// The location words as strings, for comparing with records.
+inline const std::string kUndefined(kUndefinedLocation);
+inline const std::string kDisks(kLocalHardDisksLocation);
 
 struct RuleFields {
     std::string pattern;

@@ -12,11 +12,11 @@ namespace tidora {
 namespace {
 
 using test::AddItem;
+using test::kDisks;
+using test::kUndefined;
 using test::RuleOf;
 using test::SameFields;
 
-const std::string kUndefined(kUndefinedLocation);
-const std::string kDisks(kLocalHardDisksLocation);
 const std::string kPath = "C:\\Tidora\\s.kqs";
 
 std::string ItemName(int n) {
