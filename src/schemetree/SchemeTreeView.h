@@ -5,11 +5,17 @@
 // time and moves or copies rules by drag and drop. Every committed edit saves the scheme.
 
 #include <QTreeView>
+#include <memory>
+
+#include "storage/NodeTree.h"
 
 namespace tidora {
 
 class Platform;
+class SchemeEditor;
 class SchemeTree;
+class SchemeTreeDelegate;
+class SchemeTreeModel;
 
 class SchemeTreeView : public QTreeView {
     Q_OBJECT
@@ -33,6 +39,11 @@ public:
     // Whether the scheme has at least one cleanup item.
     bool hasItems() const;
 
+    SchemeTreeModel* schemeModel() const { return m_model; }
+    SchemeEditor& editor() { return *m_editor; }
+    // The node that has the focus, kNoNode when none has.
+    NodeId focusedNode() const;
+
 signals:
     // Any check box changed: the results of an earlier search no longer hold.
     void checksChanged();
@@ -40,6 +51,36 @@ signals:
     void itemsChanged();
     // A save failed; the text is the file error for an error box.
     void saveFailed(const QString& message);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+
+private:
+    friend class SchemeTreeDelegate;
+
+    void onExpanded(const QModelIndex& index);
+    void onCollapsed(const QModelIndex& index);
+    void showRuleColumns(bool show);
+    void layoutColumns();
+    // Redraws the tree after the node tree changed shape: expansion and spans follow the nodes.
+    void restoreFromNodes();
+    void reportSave(bool ok, const std::string& message);
+    bool anyItemExpanded() const;
+
+    SchemeTree& m_scheme;
+    std::unique_ptr<SchemeEditor> m_editor;
+    SchemeTreeModel* m_model = nullptr;
+    SchemeTreeDelegate* m_delegate = nullptr;
+    bool m_syncing = false;
 };
 
 }  // namespace tidora
