@@ -1,0 +1,820 @@
+#include "TForm3.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaObject>
+#include <QMovie>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include "FindTreeModel.h"
+#include "cleanup/CleanupEngine.h"
+#include "cleanup/CleanupLog.h"
+#include "platform/Platform.h"
+#include "protection/ProtectionStore.h"
+#include "protection/RuleCommands.h"
+#include "resources/Pictures.h"
+#include "schemetree/SchemeTreeView.h"
+#include "search/FirstRunWalk.h"
+#include "search/SearchEngine.h"
+#include "search/SearchResults.h"
+#include "search/SearchTexts.h"
+#include "settings/OptionsModel.h"
+#include "settings/SettingsList.h"
+#include "storage/SchemeTree.h"
+#include "text/Encoding.h"
+#include "text/Text.h"
+#include "widgets/StCtrls.h"
+#include "widgets/epMorph.h"
+
+namespace tidora {
+
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromStdU16String(Cp936ToUtf16(text));
+}
+
+// The texts the log's lines are recognised by.
+const QString kDoneMarker = QStringLiteral("已完成");
+const QString kSearchingMarker = QStringLiteral("正在搜索");
+
+// The window's design size; the main window's size replaces it when the window is shown.
+constexpr int kDesignWidth = 692;
+constexpr int kDesignHeight = 459;
+constexpr int kBandWidth = 660;
+constexpr int kBandHeight = 37;
+constexpr int kLogLineHeight = 25;
+constexpr int kLogDesignWidth = 600;
+// The catalogue grid of the main window, whose width the log list and Tree1 follow.
+constexpr int kGridWidth = 520;
+constexpr int kBackButtonLeft = 11;
+constexpr int kBackButtonTop = 11;
+
+QFont SongTi(int pixelSize) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+TepMorphButton* MakeButton(QWidget* parent, const char* name, int width, int height,
+                           quint32 interval) {
+    auto* button = new TepMorphButton(parent);
+    const QString base = QString::fromLatin1(name);
+    button->setObjectName(base);
+    button->setUpGlyph(QImage(MorphGlyphPath(base, "up")));
+    button->setActiveGlyph(QImage(MorphGlyphPath(base, "active")));
+    button->setDownGlyph(QImage(MorphGlyphPath(base, "down")));
+    button->setInterval(interval);
+    button->resize(width, height);
+    return button;
+}
+
+QLabel* MakePicture(QWidget* parent, const char* name, const QString& file, QSize size) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setPixmap(QPixmap(PicturePath(file)));
+    label->resize(size);
+    return label;
+}
+
+QLabel* MakeAnimation(QWidget* parent, const char* name, const QString& file, QSize size) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    auto* movie = new QMovie(PicturePath(file), QByteArray(), label);
+    label->setMovie(movie);
+    label->resize(size);
+    return label;
+}
+
+// ListBox1's lines: the text 20 pixels in, after a check mark for a finished drive, nothing for
+// the drive being searched (the busy pointer stands there), and a bullet for everything else.
+class LogLineDelegate : public QStyledItemDelegate {
+public:
+    explicit LogLineDelegate(QObject* parent)
+        : QStyledItemDelegate(parent),
+          m_ok(PicturePath(QStringLiteral("OkImage.png"))),
+          m_bullet(PicturePath(QStringLiteral("ListBoxLists.png"))) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QRect rect = option.rect;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        painter->save();
+        painter->fillRect(rect, option.palette.color(QPalette::Base));
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(QPalette::Text));
+        const QFontMetrics metrics(option.font);
+        painter->drawText(QPoint(rect.left() + 20, rect.top() + 5 + metrics.ascent()), text);
+        if (text.contains(kDoneMarker, Qt::CaseInsensitive)) {
+            painter->drawPixmap(rect.left(), rect.top() + 2, m_ok);
+        } else if (!text.contains(kSearchingMarker, Qt::CaseInsensitive)) {
+            painter->drawPixmap(rect.left() + 3, rect.top() + 6, m_bullet);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), kLogLineHeight};
+    }
+
+private:
+    QPixmap m_ok;
+    QPixmap m_bullet;
+};
+
+bool Shown(const QWidget* widget, const QWidget* window) {
+    return widget->isVisibleTo(window);
+}
+
+}  // namespace
+
+// The search's reports, shown in the log list; every listed folder lets the window breathe.
+class TForm3::SearchLog final : public SearchSink {
+public:
+    explicit SearchLog(TForm3& form) : m_form(form) {}
+
+    void drivePrepared(char, const std::string& line) override {
+        m_form.ListBox1->addItem(ToQString(line));
+    }
+    void driveStarted(std::size_t index, char, const std::string& line) override {
+        replace(index, line);
+        m_form.placePointer(static_cast<int>(index));
+        QCoreApplication::processEvents();
+    }
+    void driveDone(std::size_t index, char, const std::string& line) override {
+        replace(index, line);
+    }
+    void folderDone() override { QCoreApplication::processEvents(); }
+
+private:
+    void replace(std::size_t index, const std::string& line) {
+        if (QListWidgetItem* item = m_form.ListBox1->item(static_cast<int>(index)))
+            item->setText(ToQString(line));
+    }
+
+    TForm3& m_form;
+};
+
+// The cleanup's reports: the window's cleaning state, the log lines and the progress panel.
+class TForm3::CleanupLogView final : public CleanupSink {
+public:
+    explicit CleanupLogView(TForm3& form) : m_form(form) {}
+
+    void cleanupStarted() override {
+        TForm3& f = m_form;
+        f.setCaption(ToQString(CleanupText::Caption));
+        f.Image3->show();
+        f.BackupCaption->move(f.Image3->x() + f.Image3->width() + 6,
+                              f.Image3->y() + (f.Image3->height() - f.BackupCaption->height()) / 2);
+        f.StopButton->show();
+        for (QWidget* widget :
+             {static_cast<QWidget*>(f.FindTree), static_cast<QWidget*>(f.SeleAll),
+              static_cast<QWidget*>(f.fsel), static_cast<QWidget*>(f.BackButton),
+              static_cast<QWidget*>(f.FindOverHintEdit),
+              static_cast<QWidget*>(f.ShowOrHintVideraNode), static_cast<QWidget*>(f.DelButton),
+              static_cast<QWidget*>(f.Del2RecyButton)})
+            widget->hide();
+        f.ProgressBar1->show();
+        f.setLogShown(true);
+    }
+    void clearLog() override { m_form.ListBox1->clear(); }
+    void addLogLine(std::string_view line) override {
+        m_form.ListBox1->addItem(ToQString(line));
+        m_form.placeProgressBar();
+    }
+    void setProgressMaximum(std::int64_t maximum) override {
+        m_form.ProgressBar1->setMaxValue(static_cast<qint32>(maximum));
+    }
+    void setProgressPosition(std::int64_t position) override {
+        m_form.ProgressBar1->setProgress(static_cast<qint32>(position));
+    }
+    void rowDone() override { QCoreApplication::processEvents(); }
+    void cleanupFinished() override {
+        m_form.StopButton->hide();
+        m_form.BackButton->show();
+    }
+
+private:
+    TForm3& m_form;
+};
+
+TForm3::TForm3(Context context, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::Tool),
+      m_context(context),
+      m_results(std::make_unique<SearchResults>()) {
+    InitPictures();
+    setObjectName(QStringLiteral("TForm3"));
+    resize(kDesignWidth, kDesignHeight);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    createControls();
+    LayOut();
+}
+
+TForm3::~TForm3() {
+    terminateWalk();
+}
+
+void TForm3::createControls() {
+    BackUPImage = MakePicture(this, "BackUPImage", QStringLiteral("BackUPImage.jpg"),
+                              {kBandWidth, kBandHeight});
+    BackDownImage = MakePicture(this, "BackDownImage", QStringLiteral("BackDownImage.jpg"),
+                                {kBandWidth, kBandHeight});
+
+    Tree1 = new SchemeTreeView(m_context.scheme, m_context.platform, this);
+    Tree1->setObjectName(QStringLiteral("Tree1"));
+    connect(Tree1, &SchemeTreeView::checksChanged, this, [this] {
+        // Results never outlive the selection they came from.
+        emptyFindTree();
+    });
+    connect(Tree1, &SchemeTreeView::itemsChanged, this, &TForm3::UpdateSchemeButtons);
+
+    FindTree = new QTreeView(this);
+    FindTree->setObjectName(QStringLiteral("FindTree"));
+    m_findModel = new FindTreeModel(
+        *m_results, m_context.platform, [this] { return m_context.options.systemIcons(); }, this);
+    FindTree->setModel(m_findModel);
+    FindTree->setFont(SongTi(13));
+    FindTree->setUniformRowHeights(true);
+    FindTree->setFrameShape(QFrame::NoFrame);
+    FindTree->setStyleSheet(QStringLiteral(
+        "QTreeView { background: black; color: #f0f0f0; selection-background-color: #ff7c58; }"
+        "QHeaderView::section { background: #202020; color: #f0f0f0; border: 0px; "
+        "padding: 2px; }"));
+    FindTree->header()->resizeSection(0, 206);
+    FindTree->header()->resizeSection(1, 201);
+    FindTree->header()->resizeSection(2, 75);
+    FindTree->header()->setMinimumSectionSize(75);
+    FindTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FindTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        PopupMenu1Popup(FindTree->indexAt(position));
+        PopupMenu1->exec(FindTree->viewport()->mapToGlobal(position));
+    });
+    FindTree->hide();
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFrameShape(QFrame::NoFrame);
+    ListBox1->setFocusPolicy(Qt::NoFocus);  // the log never keeps the focus
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setFont(SongTi(12));
+    ListBox1->setItemDelegate(new LogLineDelegate(ListBox1));
+    {
+        QPalette listPalette = ListBox1->palette();
+        listPalette.setColor(QPalette::Base, Qt::black);
+        listPalette.setColor(QPalette::Text, QColor(233, 239, 245));
+        ListBox1->setPalette(listPalette);
+    }
+    ListBox1->hide();
+    connect(ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TForm3::placeProgressBar);
+
+    ProgressBar1 = new TepStatusProgressPanel(ListBox1->viewport());
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->resize(200, 13);
+    ProgressBar1->setKind(TepStatusProgressPanel::pkHorizontalBar);
+    ProgressBar1->setBarKind(TepStatusProgressPanel::bkBar);
+    ProgressBar1->setBarColor(QColor(255, 124, 88));
+    ProgressBar1->setBarTextColor(Qt::white);
+    ProgressBar1->setPanelColor(Qt::black);
+    ProgressBar1->setColor(Qt::gray);
+    ProgressBar1->setFontColor(Qt::white);
+    ProgressBar1->setFrameKind(TepStatusProgressPanel::fkNone);
+    ProgressBar1->setFrameOffset(0);
+    {
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(11);
+        ProgressBar1->setFont(font);
+    }
+    ProgressBar1->hide();
+
+    BackButton = MakeButton(this, "BackButton", 66, 32, 50);
+    ButtonNewSCFA = MakeButton(this, "ButtonNewSCFA", 43, 15, 25);
+    buttonDelSCFA = MakeButton(this, "buttonDelSCFA", 43, 13, 25);
+    SeleAll = MakeButton(this, "SeleAll", 20, 20, 50);
+    fsel = MakeButton(this, "fsel", 20, 20, 50);
+    ButtonSearch = MakeButton(this, "ButtonSearch", 60, 32, 50);
+    DelButton = MakeButton(this, "DelButton", 60, 26, 50);
+    Del2RecyButton = MakeButton(this, "Del2RecyButton", 66, 32, 50);
+    connect(BackButton, &TepMorphButton::clicked, this, &TForm3::BackButtonClick);
+    connect(ButtonNewSCFA, &TepMorphButton::clicked, this, &TForm3::ButtonNewSCFAClick);
+    connect(buttonDelSCFA, &TepMorphButton::clicked, this, &TForm3::buttonDelSCFAClick);
+    connect(SeleAll, &TepMorphButton::clicked, this, &TForm3::SeleAllClick);
+    connect(fsel, &TepMorphButton::clicked, this, &TForm3::fselClick);
+    connect(ButtonSearch, &TepMorphButton::clicked, this, &TForm3::ButtonSearchClick);
+    connect(DelButton, &TepMorphButton::clicked, this, &TForm3::DelButtonClick);
+    connect(Del2RecyButton, &TepMorphButton::clicked, this, &TForm3::Del2RecyButtonClick);
+    DelButton->hide();
+    Del2RecyButton->hide();
+
+    StopButton = MakePicture(this, "StopButton", QStringLiteral("StopButton.png"), {62, 30});
+    StopButton->setCursor(Qt::PointingHandCursor);
+    StopButton->installEventFilter(this);
+    StopButton->hide();
+    ShowOrHintVideraNode = MakeAnimation(this, "ShowOrHintVideraNode",
+                                         QStringLiteral("ShowOrHintVideraNode.gif"), {15, 17});
+    ShowOrHintVideraNode->setCursor(Qt::PointingHandCursor);
+    ShowOrHintVideraNode->installEventFilter(this);
+    ShowOrHintVideraNode->hide();
+
+    BackupCaption = new QLabel(this);
+    BackupCaption->setObjectName(QStringLiteral("BackupCaption"));
+    BackupCaption->setFont(SongTi(13));
+    SetTextColour(BackupCaption, Qt::white);
+    FindOverHintEdit = new QLabel(this);
+    FindOverHintEdit->setObjectName(QStringLiteral("FindOverHintEdit"));
+    FindOverHintEdit->setFont(SongTi(12));
+    SetTextColour(FindOverHintEdit, Qt::white);
+    FindOverHintEdit->hide();
+
+    clockgif = MakeAnimation(this, "clockgif", QStringLiteral("clockgif.gif"), {18, 20});
+    clockgif->hide();
+    ZhiZhenPanel = new QWidget(this);
+    ZhiZhenPanel->setObjectName(QStringLiteral("ZhiZhenPanel"));
+    ZhiZhenPanel->resize(16, 16);
+    ZhiZhenPanel->setAutoFillBackground(true);
+    ZhiZhenPanel->hide();
+    ZhiZengGif =
+        MakeAnimation(ZhiZhenPanel, "ZhiZengGif", QStringLiteral("ZhiZengGif.gif"), {16, 16});
+    ZhiZengGif->hide();
+    Image3 = MakePicture(this, "Image3", QStringLiteral("Image3.png"), {32, 32});
+    Image3->hide();
+
+    // Takes the keyboard focus away from everything else; placed outside the client area.
+    Force = new QWidget(this);
+    Force->setObjectName(QStringLiteral("Force"));
+    Force->setGeometry(941, 0, 1, 1);
+    Force->setFocusPolicy(Qt::StrongFocus);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("打开"), this, &TForm3::N1Click);
+    N2 = PopupMenu1->addAction(QStringLiteral("隐藏已阻止删除的项目"), this, &TForm3::N2Click);
+    N4 = PopupMenu1->addAction(QStringLiteral("打开所在目录"), this, &TForm3::N4Click);
+    N5 = PopupMenu1->addMenu(QStringLiteral("防止误删"));
+    N6 = N5->addAction(QStringLiteral("阻止文件名"), this, &TForm3::N6Click);
+    N7 = N5->addAction(QStringLiteral("阻止扩展名"), this, &TForm3::N7Click);
+    N8 = N5->addAction(QStringLiteral("阻止所在目录"), this, &TForm3::N8Click);
+}
+
+void TForm3::LayOut() {
+    const int width = this->width();
+    const int height = this->height();
+
+    BackUPImage->move((width - kBandWidth) / 2, 10);
+    BackDownImage->move((width - kBandWidth) / 2, height - kBandHeight - 10);
+    const QRect up = BackUPImage->geometry();
+    const QRect down = BackDownImage->geometry();
+
+    // The four main buttons share one place on the lower band's right.
+    const QPoint actionPlace(down.right() - 70, down.top() + 3);
+    for (QWidget* button :
+         {static_cast<QWidget*>(ButtonSearch), static_cast<QWidget*>(StopButton),
+          static_cast<QWidget*>(DelButton), static_cast<QWidget*>(Del2RecyButton)})
+        button->move(actionPlace);
+
+    const int treeWidth = kGridWidth + 70;
+    Tree1->setGeometry((width - treeWidth) / 2 - 10, up.top() + up.height() + 25, treeWidth,
+                       down.top() - up.top() - up.height() - 28);
+    BackupCaption->move(BackupCaption->x(), Tree1->y());
+    FindTree->setGeometry(Tree1->x(), up.top() + up.height(), Tree1->width(),
+                          down.top() - up.top() - up.height());
+    FindOverHintEdit->setGeometry(FindTree->x() + 45, down.top() + 6, Tree1->width() - 45 - 80, 16);
+    ButtonNewSCFA->move(Tree1->x() + Tree1->width() - 2 * 43 - 6, up.top() + up.height() + 7);
+    buttonDelSCFA->move(Tree1->x() + Tree1->width() - 43, up.top() + up.height() + 7);
+
+    Image3->move(63, up.top() + up.height() + 5);
+    const int listTop = Image3->y() + Image3->height() + 5;
+    const int listHeight =
+        std::max(kLogLineHeight, (down.top() - listTop) / kLogLineHeight * kLogLineHeight);
+    ListBox1->setGeometry((width - kLogDesignWidth) / 2, listTop, kGridWidth, listHeight);
+    clockgif->move(ListBox1->x(), up.top() + up.height() + 10);
+    ProgressBar1->move(170, ProgressBar1->y());
+
+    fsel->move(Tree1->x() + Tree1->width() + 8, Tree1->y() + Tree1->height() - fsel->height());
+    SeleAll->move(fsel->x(), fsel->y() - 25);
+    if (BackButton->y() == kBackButtonTop || !BackButton->isVisibleTo(this))
+        BackButton->move(kBackButtonLeft, kBackButtonTop);
+}
+
+void TForm3::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void TForm3::FormCreate() {
+    // The walk's progress belongs to the main window's panel, changed on this thread only.
+    m_walk =
+        std::make_unique<FirstRunWalk>(m_context.platform, [this](const WalkProgress& progress) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, progress] {
+                    emit walkProgress(progress.position, progress.maximum, progress.visible);
+                },
+                Qt::QueuedConnection);
+        });
+    m_walk->setLogShown(Shown(ListBox1, this));
+    m_walk->StartFirstRunWalk(m_context.options.separateThreadWalk(), m_context.settings);
+    m_context.options.applySystemIconsLine();
+}
+
+void TForm3::terminateWalk() {
+    if (m_walk)
+        m_walk->Terminate();
+}
+
+void TForm3::showScheme(const QRect& mainGeometry, const QString& caption) {
+    setWindowTitle(caption);
+    setGeometry(mainGeometry);
+    Tree1->reload();
+    LayOut();
+    FormShow();
+    show();
+}
+
+void TForm3::FormShow() {
+    Image3->hide();
+    BackButton->move(kBackButtonLeft, kBackButtonTop);
+    BackButton->show();
+    ZhiZengGif->hide();
+    Tree1->ResetSchemeTree();
+    FindTree->hide();
+    Tree1->show();
+    FindOverHintEdit->hide();
+    ButtonNewSCFA->show();
+    UpdateSchemeButtons();
+    ShowOrHintVideraNode->hide();
+    fsel->move(Tree1->x() + Tree1->width() + 8, Tree1->y() + Tree1->height() - fsel->height());
+    SeleAll->move(fsel->x(), fsel->y() - 25);
+}
+
+void TForm3::UpdateSchemeButtons() {
+    const bool findTreeShown = Shown(FindTree, this);
+    const bool treeShown = Shown(Tree1, this);
+    FindOverHintEdit->setVisible(findTreeShown);
+    ButtonNewSCFA->setVisible(treeShown);
+    buttonDelSCFA->setVisible(treeShown);
+    if (treeShown) {
+        const bool hasItems = Tree1->hasItems();
+        buttonDelSCFA->setVisible(hasItems);
+        ButtonSearch->setVisible(hasItems);
+        fsel->setVisible(hasItems);
+        SeleAll->setVisible(hasItems);
+        DelButton->hide();
+        Del2RecyButton->hide();
+    }
+    if (findTreeShown) {
+        if (m_results->groupCount() == 1) {
+            fsel->hide();
+            SeleAll->hide();
+            return;
+        }
+        fsel->show();
+        SeleAll->show();
+        const DeletionMethod method = m_context.options.deletionMethod();
+        if (method == DeletionMethod::Direct) {
+            DelButton->show();
+            Del2RecyButton->hide();
+        }
+        if (method == DeletionMethod::RecycleBin) {
+            DelButton->hide();
+            Del2RecyButton->show();
+        }
+    }
+}
+
+void TForm3::setLogShown(bool shown) {
+    ListBox1->setVisible(shown);
+    if (m_walk)
+        m_walk->setLogShown(shown);
+}
+
+void TForm3::setCaption(const QString& text) {
+    BackupCaption->setText(text);
+    BackupCaption->adjustSize();
+}
+
+void TForm3::placeProgressBar() {
+    // The panel sits on line 0, after its words, while that line is in view.
+    const bool onLineZero = ListBox1->verticalScrollBar()->value() == 0 &&
+                            ProgressBar1->isVisibleTo(ListBox1) && ListBox1->count() > 0;
+    ProgressBar1->move(170, onLineZero ? 4 : -19);
+}
+
+void TForm3::placePointer(int line) {
+    QListWidgetItem* item = ListBox1->item(line);
+    if (!item)
+        return;
+    const QRect rect = ListBox1->visualItemRect(item);
+    ZhiZhenPanel->move(ListBox1->x(), ListBox1->y() + rect.top() + 4);
+}
+
+void TForm3::ButtonSearchClick() {
+    ProgressBar1->hide();
+    if (BuildSearchTargets(m_context.scheme, m_context.platform).empty()) {
+        ButtonSearch->setEnabled(true);
+        return;
+    }
+    ShowOrHintVideraNode->move(FindTree->x() + 22, FindOverHintEdit->y() - 3);
+
+    setCaption(QString());
+    for (QWidget* widget :
+         {static_cast<QWidget*>(fsel), static_cast<QWidget*>(SeleAll),
+          static_cast<QWidget*>(BackButton), static_cast<QWidget*>(ButtonSearch),
+          static_cast<QWidget*>(buttonDelSCFA), static_cast<QWidget*>(ButtonNewSCFA)})
+        widget->hide();
+
+    m_findModel->beginRebuild();
+    setLogShown(true);
+    ListBox1->clear();
+    clockgif->show();
+    clockgif->movie()->start();
+    Tree1->hide();
+    ZhiZhenPanel->move(ListBox1->x(), ZhiZhenPanel->y());
+    ZhiZhenPanel->show();
+    ZhiZengGif->show();
+    ZhiZengGif->movie()->start();
+    setCaption(ToQString(SearchText::Collecting));
+    BackupCaption->move(clockgif->x() + clockgif->width() + 5, clockgif->y() + 5);
+
+    SearchLog log(*this);
+    SearchEngine engine(m_context.platform, m_context.protection, *m_results, log);
+    const SearchSummary summary = engine.Search(m_context.scheme);
+    m_results->shrinkToFit();
+
+    setCaption(QString());
+    if (m_results->hasItemGroups()) {
+        FindTree->show();
+    } else {
+        setCaption(ToQString(SearchText::NoResults));
+        BackButton->move(BackupCaption->x() + BackupCaption->width() + 3,
+                         BackupCaption->y() - (BackButton->height() - BackupCaption->height()) / 2);
+    }
+    m_findModel->endRebuild();
+    // The blocked group stays out of sight until asked for.
+    FindTree->setRowHidden(0, QModelIndex(), true);
+    FindTree->collapseAll();
+
+    const SearchStatusTexts texts = BuildSearchStatusTexts(summary);
+    FindOverHintEdit->setText(ToQString(texts.caption));
+    UpdateSchemeButtons();
+    BackButton->show();
+    if (!m_results->hasItemGroups()) {
+        FindOverHintEdit->show();
+    } else {
+        fsel->move(fsel->x(), FindTree->y() + FindTree->height() - fsel->height());
+        SeleAll->move(fsel->x(), fsel->y() - 5 - SeleAll->height());
+    }
+    if (!texts.blockedHint.empty()) {
+        ShowOrHintVideraNode->setToolTip(ToQString(texts.blockedHint));
+        ShowOrHintVideraNode->show();
+        ShowOrHintVideraNode->movie()->start();
+        ShowOrHintVideraNode->raise();
+    }
+
+    ZhiZhenPanel->hide();
+    ZhiZengGif->hide();
+    setLogShown(false);
+    clockgif->hide();
+    QHeaderView* header = FindTree->header();
+    header->resizeSection(1, std::max(200, FindTree->viewport()->width() - header->sectionSize(0) -
+                                               header->sectionSize(2)));
+}
+
+void TForm3::emptyFindTree() {
+    m_findModel->beginRebuild();
+    m_results->clear();
+    m_findModel->endRebuild();
+    FindTree->setRowHidden(0, QModelIndex(), true);
+}
+
+QString TForm3::lastLogLine() const {
+    const int count = ListBox1->count();
+    return count == 0 ? QString() : ListBox1->item(count - 1)->text();
+}
+
+void TForm3::BackButtonClick() {
+    const QString firstLine = ListBox1->count() > 0 ? ListBox1->item(0)->text() : QString();
+    if (Shown(Tree1, this) || firstLine.contains(ToQString(CleanupText::StartMarker)) ||
+        BackupCaption->text() == ToQString(SearchText::NoResults)) {
+        hide();
+        emptyFindTree();
+        m_context.scheme.tree().clear();
+        Tree1->reload();
+        setCaption(QString());
+        emit backToMainWindow();
+    } else if (Shown(FindTree, this) ||
+               lastLogLine().contains(ToQString(CleanupText::StopMarker))) {
+        FindTree->hide();
+        emptyFindTree();
+        ShowOrHintVideraNode->hide();
+        fsel->move(fsel->x(), Tree1->y() + Tree1->height() - fsel->height());
+        SeleAll->move(fsel->x(), fsel->y() - fsel->height() - 5);
+        Tree1->show();
+        UpdateSchemeButtons();
+        SeleAll->show();
+        fsel->show();
+    }
+    setLogShown(false);
+    clockgif->setVisible(false);
+}
+
+void TForm3::CleanupResultsClick(const char* mode) {
+    CleanupLogView log(*this);
+    CleanupResults(m_context.platform, *m_results, mode, m_context.options.emptyRecycleBin(), log);
+}
+
+void TForm3::DelButtonClick() {
+    CleanupResultsClick("Del");
+}
+
+void TForm3::Del2RecyButtonClick() {
+    CleanupResultsClick("Recy");
+}
+
+void TForm3::StopButtonClick() {
+    CleanupLogView log(*this);
+    RequestCleanupStop(m_context.platform, log);
+    StopButton->hide();
+    BackButton->show();
+    ProgressBar1->hide();
+}
+
+void TForm3::SetAllChecks(bool all) {
+    if (Shown(Tree1, this)) {
+        Tree1->SetAllChecks(!all);
+        Tree1->setFocus();
+    }
+    if (Shown(FindTree, this)) {
+        m_findModel->setAllChecks(all);
+        FindTree->setFocus();
+        FindTree->viewport()->update();
+    }
+}
+
+void TForm3::SeleAllClick() {
+    SetAllChecks(true);
+}
+
+void TForm3::fselClick() {
+    SetAllChecks(false);
+}
+
+void TForm3::ButtonNewSCFAClick() {
+    Tree1->ButtonNewSCFAClick();
+    UpdateSchemeButtons();
+}
+
+void TForm3::buttonDelSCFAClick() {
+    Tree1->buttonDelSCFAClick();
+    UpdateSchemeButtons();
+}
+
+void TForm3::ShowOrHintVideraNodeClick() {
+    if (!Shown(FindTree, this))
+        FindTree->show();
+    const QModelIndex blocked = m_findModel->index(0, 0);
+    FindTree->setRowHidden(0, QModelIndex(), false);
+    FindTree->expand(blocked);
+    FindTree->setFocus();
+    ShowOrHintVideraNode->hide();
+}
+
+void TForm3::PopupMenu1Popup(const QModelIndex& index) {
+    m_selectedPath.clear();
+    if (!index.isValid()) {
+        for (QAction* action : {N1, N2, N4, N5->menuAction()})
+            action->setVisible(false);
+    } else {
+        const ResultRef row = m_findModel->rowOf(index);
+        if (!row.isGroup()) {
+            const tfinded record = m_results->record(row);
+            const bool blocked = !record.status.empty();
+            N1->setVisible(!blocked);
+            N2->setVisible(blocked);
+            N4->setVisible(!blocked);
+            N5->menuAction()->setVisible(!blocked);
+            m_selectedPath = std::string(record.pathOrName);
+        } else {
+            N2->setVisible(row.group == SearchResults::kBlockedGroup);
+            for (QAction* action : {N1, N4, N5->menuAction()})
+                action->setVisible(false);
+        }
+    }
+    if (m_selectedPath.empty())
+        return;
+    const EntryKind kind = m_context.platform.entryKind(m_selectedPath);
+    if (kind == EntryKind::Directory) {
+        N8->setText(QStringLiteral("阻止删除目录") + ToQString(m_selectedPath));
+        N8->setVisible(true);
+        N7->setVisible(false);
+        N6->setVisible(false);
+    } else if (kind == EntryKind::File) {
+        N6->setText(QStringLiteral("阻止删除文件 ") + ToQString(ExtractFileName(m_selectedPath)));
+        N6->setVisible(true);
+        N7->setText(QStringLiteral("阻止删除扩展名为 ") +
+                    ToQString(ExtractFileExt(m_selectedPath)) + QStringLiteral(" 的文件"));
+        N7->setVisible(true);
+        N8->setText(QStringLiteral("阻止删除目录 ") + ToQString(ExtractFileDir(m_selectedPath)));
+        N8->setVisible(true);
+    }
+}
+
+void TForm3::N1Click() {
+    if (!m_selectedPath.empty())
+        (void)m_context.platform.shellOpen(m_selectedPath);
+}
+
+void TForm3::N2Click() {
+    const QModelIndex blocked = m_findModel->index(0, 0);
+    FindTree->collapse(blocked);
+    FindTree->setRowHidden(0, QModelIndex(), true);
+    ShowOrHintVideraNode->show();
+    FindTree->setFocus();
+    // After a search without results the tree was only shown for the blocked entries.
+    if (BackButton->y() != kBackButtonTop)
+        FindTree->hide();
+}
+
+void TForm3::N4Click() {
+    Platform& platform = m_context.platform;
+    if (platform.entryKind(m_selectedPath) == EntryKind::File)
+        (void)platform.shellOpen(ExtractFileDir(m_selectedPath));
+    // A folder row opens that folder itself, not its parent.
+    if (platform.entryKind(m_selectedPath) == EntryKind::Directory)
+        (void)platform.shellOpen(m_selectedPath);
+}
+
+void TForm3::N6Click() {
+    ApplyProtectionRule(FileNameRuleCommand(m_selectedPath));
+}
+
+void TForm3::N7Click() {
+    ApplyProtectionRule(ExtensionRuleCommand(m_selectedPath));
+}
+
+void TForm3::N8Click() {
+    ApplyProtectionRule(
+        FolderRuleCommand(m_selectedPath, m_context.platform.entryKind(m_selectedPath)));
+}
+
+void TForm3::ApplyProtectionRule(const std::string& command) {
+    const std::optional<tWhatFind> rule = ParseProtectionRuleCommand(command);
+    if (!rule)
+        return;
+    // A file that cannot be written keeps the old rules; the search below then shows that.
+    (void)m_context.protection.AddProtectionRule(m_context.platform, m_context.settings, *rule);
+
+    FindOverHintEdit->setText(QStringLiteral("应用设置..."));
+    for (QWidget* widget : {static_cast<QWidget*>(DelButton), static_cast<QWidget*>(Del2RecyButton),
+                            static_cast<QWidget*>(SeleAll), static_cast<QWidget*>(fsel),
+                            static_cast<QWidget*>(BackButton)})
+        widget->hide();
+    FindTree->setEnabled(false);
+    QCoreApplication::processEvents();
+
+    setUpdatesEnabled(false);
+    ButtonSearchClick();
+    FindTree->raise();
+    setLogShown(false);
+    setUpdatesEnabled(true);
+    FindTree->setEnabled(true);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == StopButton) {
+            StopButtonClick();
+            return true;
+        }
+        if (watched == ShowOrHintVideraNode) {
+            ShowOrHintVideraNodeClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+}  // namespace tidora
