@@ -82,6 +82,9 @@ void SchemeTreeDelegate::initStyleOption(QStyleOptionViewItem* option,
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         option->palette.setColor(group, QPalette::Text, text);
         option->palette.setColor(group, QPalette::HighlightedText, text);
+        // The check box is filled with Base and marked with Text: white boxes on the white
+        // rule rows, dark boxes on the bars so the white mark shows.
+        option->palette.setColor(group, QPalette::Base, item ? QColor(64, 64, 64) : Qt::white);
     }
     option->backgroundBrush = Qt::NoBrush;
     option->state &= ~QStyle::State_MouseOver;
