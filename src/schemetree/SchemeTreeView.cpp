@@ -204,6 +204,9 @@ void SchemeTreeView::showRuleColumns(bool show) {
 // names take all of it.
 void SchemeTreeView::layoutColumns() {
     const int width = viewport()->width();
+    if (width <= 0) {
+        return;
+    }
     if (!isColumnHidden(1)) {
         const int names = width / 3;
         setColumnWidth(0, names);
@@ -217,6 +220,15 @@ void SchemeTreeView::layoutColumns() {
 void SchemeTreeView::resizeEvent(QResizeEvent* event) {
     QTreeView::resizeEvent(event);
     layoutColumns();
+}
+
+// The vertical scroll bar coming or going changes the width the columns share.
+bool SchemeTreeView::viewportEvent(QEvent* event) {
+    const bool handled = QTreeView::viewportEvent(event);
+    if (event->type() == QEvent::Resize) {
+        layoutColumns();
+    }
+    return handled;
 }
 
 // The arrow at the bar's right end opens and closes the item.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -107,6 +108,7 @@ private slots:
     void deleteRemovesTheSelectedRule();
     void dropMovesOrCopiesRules_data();
     void dropMovesOrCopiesRules();
+    void columnsShareTheWidthWhileAnItemIsOpen_data();
     void columnsShareTheWidthWhileAnItemIsOpen();
     void renderWithOneItemOpen();
 };
@@ -462,8 +464,22 @@ void TestSchemeTree::dropMovesOrCopiesRules() {
     }
 }
 
+void TestSchemeTree::columnsShareTheWidthWhileAnItemIsOpen_data() {
+    QTest::addColumn<int>("moreItems");
+    QTest::newRow("no scroll bar") << 0;
+    QTest::newRow("scroll bar") << 30;
+}
+
 void TestSchemeTree::columnsShareTheWidthWhileAnItemIsOpen() {
+    QFETCH(int, moreItems);
     SchemeFixture f;
+    for (int i = 0; i < moreItems; ++i) {
+        AddItem(f.scheme, "item " + std::to_string(i));
+    }
+    f.view->reload();
+    f.view->doItemsLayout();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(f.view->verticalScrollBar()->isVisible(), moreItems > 0);
     const int width = f.view->viewport()->width();
     QCOMPARE(f.view->columnWidth(0), width);
     f.open(f.itemA);
