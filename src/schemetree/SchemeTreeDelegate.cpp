@@ -67,15 +67,12 @@ void SchemeTreeDelegate::initStyleOption(QStyleOptionViewItem* option,
     const bool item = scheme.kind(node) == SchemeNodeKind::Item;
     const bool expanded = item && scheme.tree().hasState(node, NodeState::Expanded);
 
-    // The colour of the open item's text follows the focus: pure blue while an item (or
-    // nothing) has it, dark blue while a rule has it.
+    // The open item's text takes the focused-selection colour, which follows the focus.
     QColor text = Qt::white;
     if (!item) {
         text = Qt::black;
     } else if (expanded) {
-        const NodeId focused = m_view.focusedNode();
-        const bool ruleFocused = focused != kNoNode && scheme.kind(focused) != SchemeNodeKind::Item;
-        text = ruleFocused ? QColor(0, 70, 117) : QColor(0, 0, 255);
+        text = m_view.focusedSelectionColour();
     } else if (m_view.anyItemExpanded()) {
         text = kSilver;
     }
@@ -126,8 +123,14 @@ void SchemeTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    // A selected rule is tinted with the focused-selection colour, lightly, so its black text
+    // stays readable.
     if (scheme.kind(node) == SchemeNodeKind::Rule && (opt.state & QStyle::State_Selected)) {
-        painter->fillRect(opt.rect, QColor(0xCC, 0xE0, 0xFF));
+        const QColor tint =
+            m_view.hasFocus() ? m_view.focusedSelectionColour() : QColor(128, 128, 128);
+        auto light = [](int channel) { return 255 - (255 - channel) * 35 / 100; };
+        painter->fillRect(opt.rect,
+                          QColor(light(tint.red()), light(tint.green()), light(tint.blue())));
         opt.state &= ~QStyle::State_Selected;
     }
     if (index.column() == 2) {

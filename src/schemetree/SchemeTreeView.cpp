@@ -72,6 +72,14 @@ NodeId SchemeTreeView::focusedNode() const {
     return m_model->nodeOf(currentIndex());
 }
 
+QColor SchemeTreeView::focusedSelectionColour() const {
+    const NodeId focused = focusedNode();
+    if (focused != kNoNode && m_scheme.kind(focused) != SchemeNodeKind::Item) {
+        return QColor(0, 70, 117);
+    }
+    return QColor(0, 0, 255);
+}
+
 bool SchemeTreeView::hasItems() const {
     return m_scheme.tree().childCount(kNoNode) > 0;
 }

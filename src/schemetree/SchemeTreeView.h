@@ -43,6 +43,8 @@ public:
     SchemeEditor& editor() { return *m_editor; }
     // The node that has the focus, kNoNode when none has.
     NodeId focusedNode() const;
+    // Pure blue while an item (or nothing) has the focus, dark blue while a rule has it.
+    QColor focusedSelectionColour() const;
 
 signals:
     // Any check box changed: the results of an earlier search no longer hold.

@@ -98,6 +98,7 @@ private slots:
     void committedEditIsSaved_data();
     void committedEditIsSaved();
     void escapeCommitsNothing();
+    void downKeyMovesOnAndCommits();
     void refusedCells_data();
     void refusedCells();
     void failedSaveIsReported();
@@ -276,6 +277,27 @@ void TestSchemeTree::escapeCommitsNothing() {
 
     QCOMPARE(f.scheme.record(f.rule(f.itemA, 0)).pattern, std::string("*.tmp"));
     QVERIFY(!f.sandbox.exists(kPath));
+}
+
+// Down belongs to the tree: the focus moves to the next rule, which ends the edit with a commit
+// and the tree's end-of-edit rule (an all-disks location searches subfolders).
+void TestSchemeTree::downKeyMovesOnAndCommits() {
+    SchemeFixture f;
+    f.open(f.itemA);
+    const QModelIndex cell = f.index(f.rule(f.itemA, 0), 1);
+    f.view->setCurrentIndex(cell);
+    f.view->edit(cell);
+    auto* combo = f.view->findChild<QComboBox*>();
+    QVERIFY(combo);
+    combo->setEditText(QStringLiteral("本地硬盘"));
+    QTest::keyClick(combo, Qt::Key_Down);
+
+    QCOMPARE(f.view->currentIndex().siblingAtColumn(0), f.index(f.rule(f.itemA, 1)));
+    std::unique_ptr<SchemeTree> saved = f.saved();
+    QVERIFY(saved);
+    const NodeId rule = saved->tree().child(saved->tree().child(kNoNode, 0), 1);
+    QCOMPARE(ToQString(saved->record(rule).location), QStringLiteral("本地硬盘"));
+    QCOMPARE(int(saved->record(rule).subfolders), 1);
 }
 
 void TestSchemeTree::refusedCells_data() {
@@ -495,8 +517,15 @@ void TestSchemeTree::renderWithOneItemOpen() {
     f.model().setData(f.index(f.rule(f.itemA, 1)), Qt::Checked, Qt::CheckStateRole);
     f.open(f.itemA);
     f.view->setCurrentIndex(f.index(f.rule(f.itemA, 0)));
+    f.select(f.rule(f.itemA, 0));
+    f.view->setFocus();
     QVERIFY(QDir().mkpath(QStringLiteral(TIDORA_RENDER_DIR)));
     QVERIFY(f.view->grab().save(QStringLiteral(TIDORA_RENDER_DIR "/one-item-open.png")));
+    const QModelIndex location = f.index(f.rule(f.itemA, 1), 1);
+    f.view->setCurrentIndex(location);
+    f.view->edit(location);
+    QVERIFY(f.view->grab().save(QStringLiteral(TIDORA_RENDER_DIR "/editing-location.png")));
+    f.view->closePersistentEditor(location);
     f.view->collapse(f.index(f.itemA));
     f.view->setCurrentIndex(f.index(f.itemB));
     QVERIFY(f.view->grab().save(QStringLiteral(TIDORA_RENDER_DIR "/all-closed.png")));
