@@ -93,8 +93,15 @@ bool SchemeTreeView::anyItemExpanded() const {
     return false;
 }
 
+// A scheme comes back without a selection: flags saved in the file must not pick the rules the
+// delete button removes.
 void SchemeTreeView::reload() {
-    m_model->changeStructure([] {});
+    m_model->changeStructure([this] {
+        NodeTree<tWhatFind>& tree = m_scheme.tree();
+        for (NodeId node : tree.depthFirst()) {
+            tree.setState(node, NodeState::Selected, false);
+        }
+    });
 }
 
 void SchemeTreeView::ResetSchemeTree() {
@@ -194,10 +201,20 @@ void SchemeTreeView::onExpanded(const QModelIndex& index) {
     setUpdatesEnabled(true);
 }
 
+// Rules that go out of sight leave the selection, so the delete button only ever removes rows
+// the user can see selected.
 void SchemeTreeView::onCollapsed(const QModelIndex& index) {
-    m_scheme.tree().setState(m_model->nodeOf(index), NodeState::Expanded, false);
+    const NodeId node = m_model->nodeOf(index);
+    m_scheme.tree().setState(node, NodeState::Expanded, false);
     if (m_syncing) {
         return;
+    }
+    const int rows = m_model->rowCount(index);
+    if (rows > 0) {
+        selectionModel()->select(
+            QItemSelection(m_model->index(0, 0, index),
+                           m_model->index(rows - 1, SchemeTreeModel::kColumnCount - 1, index)),
+            QItemSelectionModel::Deselect);
     }
     showRuleColumns(anyItemExpanded());
 }

@@ -107,6 +107,8 @@ private slots:
     void arrowAreaOpensAndCloses();
     void newButtonAddsToTheOpenItem();
     void deleteRemovesTheSelectedRule();
+    void deleteKeepsRulesOutOfSight_data();
+    void deleteKeepsRulesOutOfSight();
     void dropMovesOrCopiesRules_data();
     void dropMovesOrCopiesRules();
     void columnsShareTheWidthWhileAnItemIsOpen_data();
@@ -431,6 +433,30 @@ void TestSchemeTree::deleteRemovesTheSelectedRule() {
     QCOMPARE(SavedPatterns(*saved, 0), QStringList{"*.tmp"});
     QCOMPARE(items.count(), 0);
     QVERIFY(f.view->isExpanded(f.index(f.itemA)));
+}
+
+// A rule selected before its item closed, or selected in the file, is not the user's choice now.
+void TestSchemeTree::deleteKeepsRulesOutOfSight_data() {
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("item closed") << false;
+    QTest::newRow("selected in the file") << true;
+}
+
+void TestSchemeTree::deleteKeepsRulesOutOfSight() {
+    QFETCH(bool, fromFile);
+    SchemeFixture f;
+    if (fromFile) {
+        f.scheme.tree().setState(f.rule(f.itemA, 0), NodeState::Selected, true);
+        f.view->reload();
+    } else {
+        f.open(f.itemA);
+        f.select(f.rule(f.itemA, 0));
+        f.open(f.itemB);
+    }
+    f.view->buttonDelSCFAClick();
+
+    QCOMPARE(f.scheme.tree().childCount(f.itemA), 3u);
+    QCOMPARE(f.scheme.tree().childCount(kNoNode), 2u);
 }
 
 void TestSchemeTree::dropMovesOrCopiesRules_data() {
