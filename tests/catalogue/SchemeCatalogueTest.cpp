@@ -213,6 +213,28 @@ private slots:
         QCOMPARE(control("StringGridSelPanel")->x(), 75 + 240);
     }
 
+    void newSchemeOnAFullPageShowsTheLastPage() {
+        makeCatalogue({"s0", "s1", "s2", "s3", "s4"});
+        select(10);
+        m_catalogue->NewKqsFileButtonClick();
+        QCOMPARE(m_catalogue->columns().leftColumn(), 1);
+        QCOMPARE(m_catalogue->columns().currentColumn(), 5);
+        finishSlide();
+        QCOMPARE(control("StringGridSelPanel")->x(), 75 + 480);
+        QCOMPARE(columnName(5), QStringLiteral("新建清理方案 (1)"));
+    }
+
+    void newSchemeFoldsAnUnfoldedPanel() {
+        makeCatalogue({"a"});
+        select(10);
+        m_catalogue->BackgroundDownImageClick();
+        QVERIFY(m_catalogue->unfolded());
+        m_catalogue->NewKqsFileButtonClick();
+        QVERIFY(!m_catalogue->unfolded());
+        QVERIFY(control("Memo1")->isHidden());
+        QVERIFY(inProgramFolder("新建清理方案 (1).KQS"));
+    }
+
     void newSchemeInAnEmptyCatalogue() {
         makeCatalogue({});
         m_catalogue->NewKqsFileButtonClick();
@@ -279,6 +301,7 @@ private slots:
 
         QTest::keyClicks(memo, "x:y");
         QCOMPARE(memo->toPlainText(), QStringLiteral("xy"));
+        render("catalogue-renaming.png");
         QCOMPARE(messages.count(), 1);
         const QList<QVariant> shown = messages.takeFirst();
         QCOMPARE(shown.at(0).toString(),
