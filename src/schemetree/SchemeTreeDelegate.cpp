@@ -254,10 +254,18 @@ void SchemeTreeDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
     model.refreshAll();
 }
 
-// Columns 0 and 1 end 3 pixels before the column's edge; the check box sits 4 pixels in.
+// The editor covers the cell's text area (after the check box and image) to the column's edge;
+// columns 0 and 1 end 3 pixels before it, and the check box sits 4 pixels in.
 void SchemeTreeDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                               const QModelIndex& index) const {
-    QRect rect = option.rect;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    rect.setTop(option.rect.top());
+    rect.setBottom(option.rect.bottom());
+    rect.setRight(option.rect.right());
     if (index.column() == 2) {
         rect.setLeft(rect.left() + 4);
     } else {

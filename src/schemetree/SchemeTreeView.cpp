@@ -256,23 +256,48 @@ bool SchemeTreeView::viewportEvent(QEvent* event) {
     return handled;
 }
 
+// The arrows' bitmaps are 15 pixels wide: an open item's up arrow reaches the right edge, a
+// closed item's down arrow ends 10 pixels before it.
+bool SchemeTreeView::inArrowArea(int x, bool expanded) const {
+    const int right = viewport()->width();
+    return expanded ? x > right - 18 : x > right - 27 && x < right - 15;
+}
+
+// The open item keeps its name while it is open, and a click on an arrow opens or closes the
+// item rather than editing its name.
+bool SchemeTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const NodeId node = m_model->nodeOf(index);
+    if (node != kNoNode && m_scheme.kind(node) == SchemeNodeKind::Item) {
+        const bool expanded = m_scheme.tree().hasState(node, NodeState::Expanded);
+        if (expanded && trigger != NoEditTriggers) {
+            return false;
+        }
+        if (event && (event->type() == QEvent::MouseButtonRelease ||
+                      event->type() == QEvent::MouseButtonDblClick)) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (inArrowArea(mouse->position().toPoint().x(), expanded)) {
+                return false;
+            }
+        }
+    }
+    return QTreeView::edit(index, trigger, event);
+}
+
 // The arrow at the bar's right end opens and closes the item.
 void SchemeTreeView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    const NodeId node = m_model->nodeOf(index);
-    if (node == kNoNode) {
+    if (!index.isValid()) {
         return;
     }
-    const int x = event->position().toPoint().x();
-    const int right = viewport()->width();
     const QModelIndex first = index.siblingAtColumn(0);
-    if (isExpanded(first)) {
-        if (x > right - 18) {
+    const bool expanded = isExpanded(first);
+    if (inArrowArea(event->position().toPoint().x(), expanded)) {
+        if (expanded) {
             collapse(first);
+        } else {
+            expand(first);
         }
-    } else if (x > right - 27 && x < right - 15) {
-        expand(first);
     }
 }
 

@@ -39,6 +39,8 @@ public:
     // Whether the scheme has at least one cleanup item.
     bool hasItems() const;
 
+    using QTreeView::edit;
+
     SchemeTreeModel* schemeModel() const { return m_model; }
     SchemeEditor& editor() { return *m_editor; }
     // The node that has the focus, kNoNode when none has.
@@ -55,6 +57,7 @@ signals:
     void saveFailed(const QString& message);
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -78,6 +81,7 @@ private:
     void restoreFromNodes();
     void reportSave(bool ok, const std::string& message);
     bool anyItemExpanded() const;
+    bool inArrowArea(int x, bool expanded) const;
 
     SchemeTree& m_scheme;
     std::unique_ptr<SchemeEditor> m_editor;

@@ -133,8 +133,17 @@ void TestSchemeTree::modelPassesTheTester() {
     f.view->SetAllChecks(true);
     f.view->ResetSchemeTree();
     f.view->reload();
+    f.open(f.itemA);
+    f.select(f.rule(f.itemA, 0));
+    QMimeData mime;
+    const QPoint onB = f.view->visualRect(f.index(f.itemB)).center();
+    QDragEnterEvent enter(onB, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.view->viewport(), &enter);
+    QDropEvent drop(onB, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.view->viewport(), &drop);
     QCOMPARE(f.model().rowCount(), 2);
-    QCOMPARE(f.model().rowCount(f.index(f.itemA)), 3);  // caption row, one old rule, one new
+    QCOMPARE(f.model().rowCount(f.index(f.itemB)), 3);  // the moved rule joined B's
+    QCOMPARE(f.model().rowCount(f.index(f.itemA)), 2);  // caption row and the new rule
 }
 
 void TestSchemeTree::checksFollowBetweenItemAndRules_data() {
@@ -303,7 +312,8 @@ void TestSchemeTree::downKeyMovesOnAndCommits() {
 }
 
 void TestSchemeTree::refusedCells_data() {
-    QTest::addColumn<int>("row");  // among item A's children: 0 caption row, 1 and 2 rules
+    QTest::addColumn<int>("row");  // among item A's children: 0 caption row, 1 and 2 rules;
+                                   // -1 the open item A itself
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("location");  // given to the first rule first, when not empty
 
@@ -313,6 +323,7 @@ void TestSchemeTree::refusedCells_data() {
     QTest::newRow("caption row, subfolders") << 0 << 2 << "";
     QTest::newRow("all disks, subfolders")   << 2 << 2 << "";
     QTest::newRow("folder, subfolders")      << 1 << 2 << "文件夹";
+    QTest::newRow("open item, name")         << -1 << 0 << "";
     // clang-format on
 }
 
@@ -325,9 +336,12 @@ void TestSchemeTree::refusedCells() {
         f.scheme.record(f.rule(f.itemA, 0)).location = FromQString(location);
     }
     f.open(f.itemA);
-    const QModelIndex cell = f.model().index(row, column, f.index(f.itemA));
+    const QModelIndex cell =
+        row < 0 ? f.index(f.itemA) : f.model().index(row, column, f.index(f.itemA));
 
-    QVERIFY(!(f.model().flags(cell) & Qt::ItemIsEditable));
+    if (row >= 0) {
+        QVERIFY(!(f.model().flags(cell) & Qt::ItemIsEditable));
+    }
     QTest::ignoreMessage(QtWarningMsg, "edit: editing failed");
     f.view->edit(cell);
     QVERIFY(!f.view->findChild<QLineEdit*>());
