@@ -26,7 +26,6 @@ public:
     int columnCount() const { return static_cast<int>(m_columns.size()); }
     const SchemeFile& column(int index) const { return m_columns.at(index); }
     const std::string& name(int index) const { return m_columns.at(index).name; }
-    void setName(int index, std::string name) { m_columns.at(index).name = std::move(name); }
     void setColumn(int index, SchemeFile scheme) { m_columns.at(index) = std::move(scheme); }
     std::vector<std::string> names() const;
 
