@@ -254,10 +254,21 @@ void TForm3::createControls() {
     FindTree->setFont(SongTi(13));
     FindTree->setUniformRowHeights(true);
     FindTree->setFrameShape(QFrame::NoFrame);
-    FindTree->setStyleSheet(QStringLiteral(
-        "QTreeView { background: black; color: #f0f0f0; selection-background-color: #ff7c58; }"
-        "QHeaderView::section { background: #202020; color: #f0f0f0; border: 0px; "
-        "padding: 2px; }"));
+    {
+        // Black rows with light text; the lighter window colour gives the check boxes an
+        // outline on the black background.
+        QPalette treePalette = FindTree->palette();
+        treePalette.setColor(QPalette::Base, Qt::black);
+        treePalette.setColor(QPalette::AlternateBase, Qt::black);
+        treePalette.setColor(QPalette::Text, QColor(240, 240, 240));
+        treePalette.setColor(QPalette::Window, QColor(160, 160, 160));
+        treePalette.setColor(QPalette::Highlight, QColor(255, 124, 88));
+        treePalette.setColor(QPalette::HighlightedText, Qt::white);
+        FindTree->setPalette(treePalette);
+    }
+    FindTree->header()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #202020; color: #f0f0f0; "
+                       "border: 0px; padding: 2px; }"));
     FindTree->header()->resizeSection(0, 206);
     FindTree->header()->resizeSection(1, 201);
     FindTree->header()->resizeSection(2, 75);
@@ -372,6 +383,11 @@ void TForm3::createControls() {
     N6 = N5->addAction(QStringLiteral("阻止文件名"), this, &TForm3::N6Click);
     N7 = N5->addAction(QStringLiteral("阻止扩展名"), this, &TForm3::N7Click);
     N8 = N5->addAction(QStringLiteral("阻止所在目录"), this, &TForm3::N8Click);
+    N5->setObjectName(QStringLiteral("N5"));
+    const std::pair<QAction*, const char*> names[] = {{N1, "N1"}, {N2, "N2"}, {N4, "N4"},
+                                                      {N6, "N6"}, {N7, "N7"}, {N8, "N8"}};
+    for (const auto& [action, name] : names)
+        action->setObjectName(QString::fromLatin1(name));
 }
 
 void TForm3::LayOut() {

@@ -1,0 +1,500 @@
+// The scheme window on a sandbox: its states after editing, searching and cleaning, the way back,
+// and the results model under Qt's model tester.
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+#include "locations/LocationKinds.h"
+#include "protection/ProtectionRule.h"
+#include "protection/ProtectionStore.h"
+#include "schemeview/FindTreeModel.h"
+#include "schemeview/TForm3.h"
+#include "search/SearchResults.h"
+#include "settings/OptionsModel.h"
+#include "settings/SettingsList.h"
+#include "storage/SchemeTree.h"
+#include "support/Sandbox.h"
+
+using namespace tidora;
+
+namespace {
+
+// Everything the window works on, over one sandbox.
+struct World {
+    Sandbox sandbox;
+    SettingsList settings;
+    OptionsModel options{settings};
+    ProtectionStore protection;
+    SchemeTree scheme;
+    std::unique_ptr<TForm3> form;
+
+    World() {
+        sandbox.folder("C:\\Temp");
+        sandbox.folder("C:\\Program");
+        sandbox.programFolder("C:\\Program\\");
+        options.selectDeletionMethod(DeletionMethod::Direct);
+    }
+
+    // An item with one rule in C:\Temp\ (subfolders included).
+    NodeId addItem(const std::string& name, const std::string& pattern) {
+        NodeTree<tWhatFind>& tree = scheme.tree();
+        const NodeId item = tree.addChild(kNoNode);
+        scheme.record(item).nodeName = name;
+        tree.ensureInitialized(item);
+        tree.ensureInitialized(tree.addChild(item));  // the caption row
+        const NodeId rule = tree.addChild(item);
+        scheme.record(rule) = {"", pattern, "C:\\Temp\\", 1, ""};
+        tree.ensureInitialized(rule);
+        return item;
+    }
+
+    void open() {
+        form = std::make_unique<TForm3>(
+            TForm3::Context{sandbox.platform(), settings, options, protection, scheme});
+        form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
+    }
+
+    // Checks every rule (showing the window unchecks them all, as a fresh scheme starts).
+    void checkRules() {
+        NodeTree<tWhatFind>& tree = scheme.tree();
+        for (std::size_t i = 0; i < tree.childCount(kNoNode); ++i) {
+            const NodeId item = tree.child(kNoNode, i);
+            for (std::size_t j = 1; j < tree.childCount(item); ++j)
+                tree.attributes(tree.child(item, j)).checkState = csCheckedNormal;
+        }
+    }
+
+    template <class T = QWidget>
+    T* control(const char* name) const {
+        T* widget = form->findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    // The result row named `name` in the first item group.
+    QModelIndex resultRow(const QString& name) const {
+        FindTreeModel& model = form->findTreeModel();
+        const QModelIndex group = model.index(1, 0);
+        for (int row = 0; row < model.rowCount(group); ++row)
+            if (model.index(row, 0, group).data().toString() == name)
+                return model.index(row, 0, group);
+        return {};
+    }
+    QAction* action(const char* name) const {
+        QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no menu item %s", name);
+        return found;
+    }
+    bool shown(const char* name) const { return control(name)->isVisibleTo(form.get()); }
+    QString text(const char* name) const { return control<QLabel>(name)->text(); }
+    QStringList log() const {
+        QStringList lines;
+        auto* list = control<QListWidget>("ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+};
+
+}  // namespace
+
+class TestTForm3 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editingShowsTheSearchButtonsOnlyWithItems_data();
+    void editingShowsTheSearchButtonsOnlyWithItems();
+    void searchEndsInResultsWithTheSummary_data();
+    void searchEndsInResultsWithTheSummary();
+    void searchWithoutResultsEndsBeforeTheBackButton();
+    void blockedResultsAreOfferedButHidden();
+    void cleanupDeletesOnlyCheckedRows();
+    void stopDuringCleanupEndsItAndLeadsToTheMainWindow();
+    void backFromResultsReturnsToEditing();
+    void findTreeModelUnderTester();
+    void menuOfAResultRow_data();
+    void menuOfAResultRow();
+    void protectingAFileNameSearchesAgain();
+    void firstRunWalkReportsItsProgress();
+    void renderResults();
+};
+
+void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems_data() {
+    QTest::addColumn<bool>("withItem");
+    QTest::newRow("empty scheme") << false;
+    QTest::newRow("one item") << true;
+}
+
+void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems() {
+    QFETCH(bool, withItem);
+    World world;
+    if (withItem)
+        world.addItem("temp", "*.tmp");
+    world.open();
+
+    for (const char* name : {"Tree1", "BackButton", "ButtonNewSCFA"})
+        QVERIFY2(world.shown(name), name);
+    for (const char* name : {"ButtonSearch", "buttonDelSCFA", "SeleAll", "fsel"})
+        QCOMPARE(world.shown(name), withItem);
+    for (const char* name : {"FindTree", "ListBox1", "FindOverHintEdit", "ShowOrHintVideraNode",
+                             "DelButton", "Del2RecyButton", "StopButton", "Image3"})
+        QVERIFY2(!world.shown(name), name);
+    QCOMPARE(world.control("BackButton")->pos(), QPoint(11, 11));
+}
+
+void TestTForm3::searchEndsInResultsWithTheSummary_data() {
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("notOffered");
+    QTest::newRow("direct") << int(DeletionMethod::Direct) << "DelButton"
+                            << "Del2RecyButton";
+    QTest::newRow("recycle bin") << int(DeletionMethod::RecycleBin) << "Del2RecyButton"
+                                 << "DelButton";
+}
+
+void TestTForm3::searchEndsInResultsWithTheSummary() {
+    QFETCH(int, method);
+    QFETCH(QString, offered);
+    QFETCH(QString, notOffered);
+    World world;
+    world.options.selectDeletionMethod(static_cast<DeletionMethod>(method));
+    world.sandbox.file("C:\\Temp\\a.tmp", std::string(2048, 'a'));
+    world.sandbox.file("C:\\Temp\\sub\\b.tmp", std::string(1024, 'b'));
+    world.sandbox.file("C:\\Temp\\keep.txt", "keep");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+
+    world.form->ButtonSearchClick();
+
+    QCOMPARE(world.text("FindOverHintEdit"), QStringLiteral("搜索完成，共找到2个对象,占用3KB空间"));
+    for (const char* name : {"FindTree", "BackButton", "FindOverHintEdit", "SeleAll", "fsel"})
+        QVERIFY2(world.shown(name), name);
+    for (const char* name : {"Tree1", "ListBox1", "clockgif", "ZhiZhenPanel", "ButtonSearch",
+                             "ButtonNewSCFA", "buttonDelSCFA", "ShowOrHintVideraNode"})
+        QVERIFY2(!world.shown(name), name);
+    QVERIFY(world.form->findChild<QWidget*>(offered)->isVisibleTo(world.form.get()));
+    QVERIFY(!world.form->findChild<QWidget*>(notOffered)->isVisibleTo(world.form.get()));
+    // The log kept the drive's line, finished.
+    QCOMPARE(world.log().size(), 1);
+    QVERIFY(world.log().first().endsWith(QStringLiteral("  搜索文件夹 C:\\ 已完成")));
+}
+
+void TestTForm3::searchWithoutResultsEndsBeforeTheBackButton() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.addItem("temp", "*.none");
+    world.open();
+    world.checkRules();
+    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+
+    world.form->ButtonSearchClick();
+
+    const QString noResults = QStringLiteral("搜索完毕，没有结果可以显示。单击");
+    QCOMPARE(world.text("BackupCaption"), noResults);
+    QVERIFY(world.shown("BackButton"));
+    auto* caption = world.control("BackupCaption");
+    QCOMPARE(world.control("BackButton")->x(), caption->x() + caption->width() + 3);
+    QCOMPARE(world.text("FindOverHintEdit"), QString());
+    for (const char* name : {"FindTree", "DelButton", "Del2RecyButton", "SeleAll", "fsel", "Tree1",
+                             "ButtonSearch", "ShowOrHintVideraNode"})
+        QVERIFY2(!world.shown(name), name);
+
+    world.form->BackButtonClick();
+    QCOMPARE(back.count(), 1);
+    QVERIFY(!world.form->isVisible());
+}
+
+void TestTForm3::blockedResultsAreOfferedButHidden() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+
+    world.form->ButtonSearchClick();
+
+    QVERIFY(world.shown("ShowOrHintVideraNode"));
+    QCOMPARE(world.control("ShowOrHintVideraNode")->toolTip(), QStringLiteral("已阻止1个对象"));
+    auto* tree = world.control<QTreeView>("FindTree");
+    QVERIFY(tree->isRowHidden(0, {}));
+
+    world.form->ShowOrHintVideraNodeClick();
+    QVERIFY(!tree->isRowHidden(0, {}));
+    QVERIFY(tree->isExpanded(tree->model()->index(0, 0)));
+    QVERIFY(!world.shown("ShowOrHintVideraNode"));
+
+    // The menu on the blocked row offers to hide the group again and nothing to protect.
+    world.form->PopupMenu1Popup(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+    QCOMPARE(world.form->selectedPath(), std::string("C:\\Temp\\b.tmp"));
+    world.form->N2Click();
+    QVERIFY(tree->isRowHidden(0, {}));
+    QVERIFY(world.shown("ShowOrHintVideraNode"));
+}
+
+void TestTForm3::cleanupDeletesOnlyCheckedRows() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    // The user unchecks b.tmp: it must survive the cleanup.
+    FindTreeModel& model = world.form->findTreeModel();
+    const QModelIndex group = model.index(1, 0);
+    bool unchecked = false;
+    for (int row = 0; row < model.rowCount(group); ++row) {
+        const QModelIndex index = model.index(row, 0, group);
+        if (index.data().toString() == QStringLiteral("b.tmp"))
+            unchecked = model.setData(index, Qt::Unchecked, Qt::CheckStateRole);
+    }
+    QVERIFY(unchecked);
+    QCOMPARE(model.data(group, Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+
+    world.form->DelButtonClick();
+
+    QVERIFY(!world.sandbox.exists("C:\\Temp\\a.tmp"));
+    QVERIFY(world.sandbox.exists("C:\\Temp\\b.tmp"));
+    const QStringList log = world.log();
+    QVERIFY(log.first().endsWith(QStringLiteral("  开始清理  进度")));
+    QVERIFY(log.last().endsWith(QStringLiteral("  清理完毕")));
+    QCOMPARE(world.text("BackupCaption"), QStringLiteral("清理记录："));
+    for (const char* name : {"ListBox1", "ProgressBar1", "Image3", "BackButton"})
+        QVERIFY2(world.shown(name), name);
+    for (const char* name : {"StopButton", "FindTree", "SeleAll", "fsel", "DelButton"})
+        QVERIFY2(!world.shown(name), name);
+
+    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    world.form->BackButtonClick();
+    QCOMPARE(back.count(), 1);
+    QCOMPARE(world.form->results().groupCount(), 1u);
+}
+
+void TestTForm3::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    // The click arrives while the cleanup lets the window process its messages, at its first
+    // row (the blocked group), so no result row is reached.
+    QMetaObject::invokeMethod(
+        world.form.get(), [&] { world.form->StopButtonClick(); }, Qt::QueuedConnection);
+    world.form->DelButtonClick();
+
+    QVERIFY(world.sandbox.exists("C:\\Temp\\a.tmp"));
+    QVERIFY(world.log().last().endsWith(QStringLiteral("  用户暂停")));
+    QVERIFY(world.shown("BackButton"));
+    QVERIFY(!world.shown("StopButton"));
+    QVERIFY(!world.shown("ProgressBar1"));
+
+    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    world.form->BackButtonClick();
+    QCOMPARE(back.count(), 1);
+}
+
+void TestTForm3::backFromResultsReturnsToEditing() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+
+    world.form->BackButtonClick();
+
+    QCOMPARE(back.count(), 0);
+    for (const char* name : {"Tree1", "ButtonSearch", "ButtonNewSCFA", "SeleAll", "fsel"})
+        QVERIFY2(world.shown(name), name);
+    for (const char* name : {"FindTree", "DelButton", "FindOverHintEdit", "ListBox1"})
+        QVERIFY2(!world.shown(name), name);
+    QCOMPARE(world.form->results().groupCount(), 1u);
+
+    // From Editing the back button leads on to the main window.
+    world.form->BackButtonClick();
+    QCOMPARE(back.count(), 1);
+}
+
+void TestTForm3::findTreeModelUnderTester() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", std::string(500, 'a'));
+    world.sandbox.folder("C:\\Temp\\x\\y");
+    world.sandbox.file("C:\\Temp\\x\\b.tmp", "");
+    world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.addItem("a\\b", "*.*");
+    world.open();
+    QAbstractItemModelTester tester(&world.form->findTreeModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    FindTreeModel& model = world.form->findTreeModel();
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex blocked = model.index(0, 0);
+    const QModelIndex group = model.index(1, 0);
+    QCOMPARE(blocked.data().toString(), QStringLiteral("  已阻止删除的项目"));
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("共阻止 1 个对象"));
+    QVERIFY(!blocked.data(Qt::CheckStateRole).isValid());
+    QVERIFY(!(model.flags(blocked) & Qt::ItemIsSelectable));
+    QCOMPARE(group.data().toString(), QStringLiteral("b"));
+    QVERIFY(group.data(Qt::FontRole).value<QFont>().bold());
+
+    // Found children before their folders: a.tmp, x\y\, x\ (b.tmp is blocked).
+    QStringList names, folders, sizes;
+    for (int row = 0; row < model.rowCount(group); ++row) {
+        names << model.index(row, 0, group).data().toString();
+        folders << model.index(row, 1, group).data().toString();
+        sizes << model.index(row, 2, group).data().toString();
+    }
+    QCOMPARE(names, (QStringList{"a.tmp", "y", "x"}));
+    QCOMPARE(folders, (QStringList{"C:\\Temp\\", "C:\\Temp\\x\\", "C:\\Temp\\"}));
+    QCOMPARE(sizes, (QStringList{"1 KB", "-", "-"}));
+
+    // Checks travel between a group and its rows; the blocked rows stay without one.
+    model.setData(group, Qt::Unchecked, Qt::CheckStateRole);
+    QCOMPARE(model.index(0, 0, group).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    model.setData(model.index(1, 0, group), Qt::Checked, Qt::CheckStateRole);
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    QVERIFY(!model.setData(model.index(0, 0, blocked), Qt::Checked, Qt::CheckStateRole));
+
+    // Inverting flips each row by itself; selecting all checks every row.
+    world.form->fselClick();
+    QCOMPARE(model.index(0, 0, group).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.index(1, 0, group).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    world.form->SeleAllClick();
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestTForm3::menuOfAResultRow_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("protectItems");  // N6, N7, N8 captions, empty when hidden
+    QTest::addColumn<QString>("opened");            // what 打开所在目录 opens
+    QTest::newRow("file") << "a.tmp"
+                          << QStringList{"阻止删除文件 a.tmp", "阻止删除扩展名为 .tmp 的文件",
+                                         "阻止删除目录 C:\\Temp"}
+                          << "C:\\Temp";
+    QTest::newRow("file without extension")
+        << "plain"
+        << QStringList{"阻止删除文件 plain", "阻止删除扩展名为  的文件", "阻止删除目录 C:\\Temp"}
+        << "C:\\Temp";
+    QTest::newRow("folder opens itself")
+        << "x" << QStringList{"", "", "阻止删除目录C:\\Temp\\x\\"} << "C:\\Temp\\x";
+}
+
+void TestTForm3::menuOfAResultRow() {
+    QFETCH(QString, row);
+    QFETCH(QStringList, protectItems);
+    QFETCH(QString, opened);
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\plain", "p");
+    world.sandbox.folder("C:\\Temp\\x");
+    world.addItem("all", "*.*");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    const QModelIndex index = world.resultRow(row);
+    QVERIFY(index.isValid());
+    world.form->PopupMenu1Popup(index);
+    for (const char* name : {"N1", "N4"})
+        QVERIFY2(world.action(name)->isVisible(), name);
+    QVERIFY(!world.action("N2")->isVisible());
+    const char* items[] = {"N6", "N7", "N8"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(world.action(items[i])->isVisible(), !protectItems[i].isEmpty());
+        if (!protectItems[i].isEmpty())
+            QCOMPARE(world.action(items[i])->text(), protectItems[i]);
+    }
+
+    world.form->N4Click();
+    QFile log(QString::fromStdString(world.sandbox.root() + "/shell-open.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QString line = QString::fromUtf8(log.readAll()).trimmed();
+    while (line.endsWith('/'))
+        line.chop(1);
+    QCOMPARE(line, QString::fromStdString(world.sandbox.hostPath(opened.toStdString())));
+}
+
+void TestTForm3::protectingAFileNameSearchesAgain() {
+    World world;
+    world.options.setProtectionActive(true);
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    world.form->PopupMenu1Popup(world.resultRow("b.tmp"));
+    world.form->N6Click();
+
+    QCOMPARE(world.form->results().blockedCount(), 1u);
+    QCOMPARE(world.form->results().childCount(1), 1u);
+    QVERIFY(world.resultRow("a.tmp").isValid());
+    QCOMPARE(world.text("FindOverHintEdit"), QStringLiteral("搜索完成，共找到1个对象,占用0KB空间"));
+    QVERIFY(world.shown("ShowOrHintVideraNode"));
+    QVERIFY(world.shown("FindTree"));
+    QVERIFY(world.control("FindTree")->isEnabled());
+    QVERIFY(!world.shown("ListBox1"));
+    QCOMPARE(world.protection.rules().size(), 1u);
+}
+
+void TestTForm3::firstRunWalkReportsItsProgress() {
+    World world;
+    world.options.setSeparateThreadWalk(true);  // no boot stamp stored yet: a first run
+    world.open();
+    QSignalSpy progress(world.form.get(), &TForm3::walkProgress);
+
+    world.form->FormCreate();
+
+    // The panel is shown at 0 of the one drive, and hidden once that drive has been walked.
+    while (progress.isEmpty() || progress.last().at(2).toBool())
+        QVERIFY(progress.wait(10000));
+    QCOMPARE(progress.first(), (QVariantList{0, 1, true}));
+    QCOMPARE(progress.last(), (QVariantList{1, 1, false}));
+    world.form->terminateWalk();
+}
+
+void TestTForm3::renderResults() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", std::string(3000, 'a'));
+    world.sandbox.file("C:\\Temp\\缓存\\临时.tmp", std::string(2 << 20, 'b'));
+    world.sandbox.file("C:\\Temp\\b.log", "b");
+    world.protection.setRules({MakeProtectionRule("b.log", std::string(kLocalHardDisksLocation))});
+    world.addItem(Sandbox::Cp936("临时文件"), "*.tmp");
+    world.addItem(Sandbox::Cp936("日志"), "*.log");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    auto* tree = world.control<QTreeView>("FindTree");
+    tree->expandAll();
+    tree->setRowHidden(0, {}, true);
+    world.form->findTreeModel().setData(world.resultRow("a.tmp"), Qt::Unchecked,
+                                        Qt::CheckStateRole);
+
+    QDir().mkpath(TIDORA_RENDER_FOLDER);
+    QVERIFY(world.form->grab().save(TIDORA_RENDER_FOLDER "/results.png"));
+    world.form->DelButtonClick();
+    QCoreApplication::processEvents();  // the log lays out its lines from the event loop
+    QVERIFY(world.form->grab().save(TIDORA_RENDER_FOLDER "/cleaned.png"));
+}
+
+QTEST_MAIN(TestTForm3)
+#include "TestTForm3.moc"
