@@ -1,0 +1,739 @@
+#include "app/OptionsPanel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTextEdit>
+#include <QTreeView>
+#include <array>
+
+#include "app/ProtectionRuleModel.h"
+#include "app/QtText.h"
+#include "epMorph.h"
+#include "locations/LocationKinds.h"
+#include "locations/Locations.h"
+#include "protection/ProtectionRule.h"
+#include "resources/Pictures.h"
+#include "scheme/RecordEditing.h"
+#include "settings/OptionsModel.h"
+#include "settings/SettingsKeys.h"
+
+namespace tidora {
+
+const QString TOptionsPanel::kDeletionPage = QStringLiteral("删除方式");
+const QString TOptionsPanel::kProtectionPage = QStringLiteral("防止误删");
+const QString TOptionsPanel::kEnvironmentPage = QStringLiteral("环境目录");
+const QString TOptionsPanel::kOtherPage = QStringLiteral("其它设置");
+
+namespace {
+
+// Where the catalogue grid and the upper band sit; the panel covers the grid's area.
+constexpr int kGridLeft = 75;
+constexpr int kGridWidth = 600;
+constexpr int kGridHeight = 90;
+constexpr int kBandTop = 65;
+constexpr int kBandHeight = 37;
+constexpr QPoint kPageIconPlace(10, 81);
+
+const std::array<QString, 4>& PageCycle() {
+    static const std::array<QString, 4> cycle = {
+        TOptionsPanel::kDeletionPage, TOptionsPanel::kProtectionPage,
+        TOptionsPanel::kEnvironmentPage, TOptionsPanel::kOtherPage};
+    return cycle;
+}
+
+QString OptionDescription(int number) {
+    switch (number) {
+        case 1:
+            return QStringLiteral(
+                "允许直接删除选定的文件，并且不会保留备份。这是最快的删除方法但是"
+                "当出现错误时不允许您 \"恢复\"。");
+        case 2:
+            return QStringLiteral(
+                "移动选定的文件到回收站,您可以使用资源管理器恢复文件，但是删除的"
+                "速度较慢，适用初学者使用。");
+        case 3:
+            return QStringLiteral(
+                "删除完成后，Tidora将自动清空回收站内所有的文件(仅在\"直接删除文"
+                "件\"方式下可选)。\r请谨慎使用。");
+        case 4:
+            return QStringLiteral(
+                "搜索结果以操作系统的图标显示(类似于资源管理器)，由于额外的系统"
+                "开销，相对会减慢浏览的速度。");
+        case 5:
+            return QStringLiteral(
+                "开机首次运行时，允许用单独的线程遍历所有的硬盘。该选项有助于提高"
+                "搜索的速度，推荐使用。");
+    }
+    return {};
+}
+
+QString PageDescription(const QString& page) {
+    if (page == TOptionsPanel::kDeletionPage) {
+        return QStringLiteral("选择适合您的删除方式。");
+    }
+    if (page == TOptionsPanel::kProtectionPage) {
+        return QStringLiteral("防止有用的文件被错误地清理。");
+    }
+    if (page == TOptionsPanel::kEnvironmentPage) {
+        return QStringLiteral("允许用户在\"删除规则\"中使用环境目录变量来设定搜索范围。");
+    }
+    return QStringLiteral("调整Tidora的其它设置。");
+}
+
+QFont SongTi(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void PaintBlack(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Option buttons and check boxes draw their indicator on a light base, readable on black.
+void PaintOptionControl(QWidget* control) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, QColor(0xE1, 0xE1, 0xE1));
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    control->setPalette(palette);
+}
+
+TepMorphButton* MakeMorphButton(QWidget* parent, const QString& name, quint32 interval) {
+    auto* button = new TepMorphButton(parent);
+    button->setObjectName(name);
+    button->setUpGlyph(QImage(MorphGlyphPath(name, "up")));
+    button->setActiveGlyph(QImage(MorphGlyphPath(name, "active")));
+    button->setDownGlyph(QImage(MorphGlyphPath(name, "down")));
+    button->setInterval(interval);
+    button->resize(button->upGlyph().size());
+    return button;
+}
+
+QLabel* MakePicture(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    const QPixmap picture(PicturePath(name + QStringLiteral(".png")));
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    return label;
+}
+
+QLineEdit* MakeCaptionBox(QWidget* parent, const QString& name, std::string_view caption) {
+    auto* box = new QLineEdit(ToQString(caption), parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFrame(false);
+    box->setFocusPolicy(Qt::NoFocus);  // caption boxes hand the focus to their control
+    box->setFont(SongTi(13));
+    PaintBlack(box);
+    return box;
+}
+
+// The in-place editors of the protection rules: a text box for the name, the drive list for the
+// path, a check box for the subfolders flag and the two modes for the mode.
+class RuleEditorDelegate : public QStyledItemDelegate {
+public:
+    RuleEditorDelegate(Platform& platform, QObject* parent)
+        : QStyledItemDelegate(parent), m_platform(platform) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        switch (index.column()) {
+            case 1: {
+                auto* combo = new QComboBox(parent);
+                combo->setEditable(true);
+                for (const std::string& entry : LocationEditorEntries(m_platform)) {
+                    combo->addItem(ToQString(entry));
+                }
+                return combo;
+            }
+            case 2: {
+                auto* box = new QCheckBox(parent);
+                box->setAutoFillBackground(true);
+                return box;
+            }
+            case 3: {
+                auto* combo = new QComboBox(parent);
+                combo->addItem(ToQString(ProtectionText::Block));
+                combo->addItem(ToQString(ProtectionText::Hint));
+                return combo;
+            }
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentText(index.data(Qt::EditRole).toString());
+        } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
+            box->setChecked(index.data(Qt::EditRole).toBool());
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, combo->currentText());
+        } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
+            model->setData(index, box->isChecked());
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(),
+                ProtectionRuleList::kNodeHeight};
+    }
+
+private:
+    Platform& m_platform;
+};
+
+}  // namespace
+
+TOptionsPanel::TOptionsPanel(Platform& platform, SettingsList& settings, OptionsModel& options,
+                             QWidget* mainWindow)
+    : QWidget(mainWindow),
+      m_platform(platform),
+      m_settings(settings),
+      m_options(options),
+      m_mainWindow(mainWindow),
+      m_protectionModel(std::make_unique<ProtectionRuleModel>(m_rules, platform)),
+      m_environmentModel(std::make_unique<QStandardItemModel>()) {
+    setObjectName(QStringLiteral("OptrionPanel"));
+    PaintBlack(this);
+
+    m_OptrionBack = MakeMorphButton(this, QStringLiteral("OptrionBack"), 50);
+    m_OptrionNext = MakeMorphButton(this, QStringLiteral("OptrionNext"), 50);
+    m_OptrionTitleLabel = new QLabel(kDeletionPage, this);
+    m_OptrionTitleLabel->setObjectName(QStringLiteral("OptrionTitleLabel"));
+    m_OptrionTitleLabel->setFont(SongTi(13, true));
+    m_OptrionTitleLabel->setStyleSheet(QStringLiteral("color: #E1E1E1;"));
+    m_OptrionTitleLabel->setFixedWidth(90);
+
+    m_Readme = new QTextEdit(this);
+    m_Readme->setObjectName(QStringLiteral("Readme"));
+    m_Readme->setReadOnly(true);
+    m_Readme->setFrameShape(QFrame::NoFrame);
+    m_Readme->setFocusPolicy(Qt::NoFocus);
+    m_Readme->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_Readme->setFont(SongTi(15));
+    m_Readme->resize(129, 135);
+    PaintBlack(m_Readme);
+
+    m_PanelAll = new QWidget(this);
+    m_PanelAll->setObjectName(QStringLiteral("PanelAll"));
+    PaintBlack(m_PanelAll);
+
+    m_ActriveViDeraButton = new TepMorphButton(this);
+    m_ActriveViDeraButton->setObjectName(QStringLiteral("ActriveViDeraButton"));
+    m_ActriveViDeraButton->setInterval(50);
+    m_ActriveViDeraButton->resize(60, 24);
+    m_ActriveViDeraButton->hide();
+
+    m_DelFangShiimage = MakePicture(mainWindow, QStringLiteral("DelFangShiimage"));
+    m_ViDeraImage = MakePicture(mainWindow, QStringLiteral("ViDeraImage"));
+    m_EmuFolderImage = MakePicture(mainWindow, QStringLiteral("EmuFolderImage"));
+    m_SystemPanelImage = MakePicture(mainWindow, QStringLiteral("SystemPanelImage"));
+    for (QLabel* icon : {m_DelFangShiimage, m_ViDeraImage, m_EmuFolderImage, m_SystemPanelImage}) {
+        icon->move(kPageIconPlace);
+        icon->hide();
+    }
+
+    createDeletionPage();
+    createProtectionPage();
+    createOtherPage();
+
+    m_CloseOptrionPanelButton1 =
+        MakeMorphButton(m_PanelAll, QStringLiteral("CloseOptrionPanelButton1"), 50);
+
+    connect(m_OptrionBack, &TepMorphButton::clicked, this, &TOptionsPanel::OptrionBackClick);
+    connect(m_OptrionNext, &TepMorphButton::clicked, this, &TOptionsPanel::OptrionNextClick);
+    connect(m_CloseOptrionPanelButton1, &TepMorphButton::clicked, this,
+            &TOptionsPanel::CloseOptrionPanelButton1Click);
+    connect(m_ActriveViDeraButton, &TepMorphButton::clicked, this,
+            &TOptionsPanel::ActriveViDeraButtonClick);
+    connect(m_protectionModel.get(), &ProtectionRuleModel::saveFailed, this,
+            &TOptionsPanel::errorMessage);
+
+    m_options.setChangedHandler([this] { refreshFromModel(); });
+    refreshFromModel();
+    hide();
+}
+
+TOptionsPanel::~TOptionsPanel() {
+    m_options.setChangedHandler({});
+    // The tree goes with the panel's children; it must not outlive its model's owner here.
+    m_OptrionTreeview->setModel(nullptr);
+}
+
+void TOptionsPanel::createDeletionPage() {
+    m_PanelShanChuFangShi = new QWidget(this);
+    m_PanelShanChuFangShi->setObjectName(QStringLiteral("PanelShanChuFangShi"));
+    PaintBlack(m_PanelShanChuFangShi);
+    m_PanelShanChuFangShi->hide();
+    QWidget* page = m_PanelShanChuFangShi;
+
+    m_RadioDel = new QRadioButton(page);
+    m_RadioDel->setObjectName(QStringLiteral("RadioDel"));
+    m_RedioDeltoRecy = new QRadioButton(page);
+    m_RedioDeltoRecy->setObjectName(QStringLiteral("RedioDeltoRecy"));
+    m_CheckBoxEmptyRecy = new QCheckBox(page);
+    m_CheckBoxEmptyRecy->setObjectName(QStringLiteral("CheckBoxEmptyRecy"));
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_RadioDel), static_cast<QWidget*>(m_RedioDeltoRecy),
+          static_cast<QWidget*>(m_CheckBoxEmptyRecy)}) {
+        PaintOptionControl(control);
+    }
+    m_methodGroup = new QButtonGroup(this);
+    m_methodGroup->addButton(m_RadioDel);
+    m_methodGroup->addButton(m_RedioDeltoRecy);
+
+    m_RadioDelEdit =
+        MakeCaptionBox(page, QStringLiteral("RadioDelEdit"), settings::kDirectDeletionCaption);
+    m_RedioDeltoRecyEdit =
+        MakeCaptionBox(page, QStringLiteral("RedioDeltoRecyEdit"), settings::kRecycleBinCaption);
+    m_CheckBoxEmptyRecyedit = MakeCaptionBox(page, QStringLiteral("CheckBoxEmptyRecyedit"),
+                                             settings::kEmptyRecycleBinKey);
+    QLabel* radioDelImage = MakePicture(page, QStringLiteral("RadioDelImage"));
+    QLabel* recyImage = MakePicture(page, QStringLiteral("RedioDeltoRecyImage"));
+    QLabel* emptyRecyBmp = MakePicture(page, QStringLiteral("EmptyRecyBmp"));
+
+    // One row per option: picture, control, caption box.
+    const struct {
+        QLabel* picture;
+        QWidget* control;
+        QLineEdit* caption;
+        int description;
+    } rows[] = {{radioDelImage, m_RadioDel, m_RadioDelEdit, 1},
+                {recyImage, m_RedioDeltoRecy, m_RedioDeltoRecyEdit, 2},
+                {emptyRecyBmp, m_CheckBoxEmptyRecy, m_CheckBoxEmptyRecyedit, 3}};
+    int top = 24;
+    for (const auto& row : rows) {
+        row.picture->move(40, top);
+        row.control->setGeometry(90, top + 8, 18, 18);
+        row.caption->setGeometry(112, top + 7, 220, 20);
+        for (QWidget* widget : {static_cast<QWidget*>(row.picture), row.control,
+                                static_cast<QWidget*>(row.caption)}) {
+            watchForDescription(widget, row.description);
+        }
+        top += 50;
+    }
+    for (QWidget* widget : {m_RadioDel, m_RedioDeltoRecy}) {
+        widget->installEventFilter(this);
+    }
+
+    connect(m_RadioDel, &QRadioButton::clicked, this,
+            [this] { m_options.selectDeletionMethod(DeletionMethod::Direct); });
+    connect(m_RedioDeltoRecy, &QRadioButton::clicked, this,
+            [this] { m_options.selectDeletionMethod(DeletionMethod::RecycleBin); });
+    connect(m_CheckBoxEmptyRecy, &QCheckBox::clicked, this,
+            [this](bool checked) { m_options.setEmptyRecycleBin(checked); });
+}
+
+void TOptionsPanel::createOtherPage() {
+    m_PanelSystemPanel = new QWidget(this);
+    m_PanelSystemPanel->setObjectName(QStringLiteral("PanelSystemPanel"));
+    PaintBlack(m_PanelSystemPanel);
+    m_PanelSystemPanel->hide();
+    QWidget* page = m_PanelSystemPanel;
+
+    m_CheckUseSystemIcon = new QCheckBox(page);
+    m_CheckUseSystemIcon->setObjectName(QStringLiteral("CheckUseSystemIcon"));
+    m_CheckFirstRunCanuseThread = new QCheckBox(page);
+    m_CheckFirstRunCanuseThread->setObjectName(QStringLiteral("CheckFirstRunCanuseThread"));
+    m_UseSystemIconEdit =
+        MakeCaptionBox(page, QStringLiteral("UseSystemIconEdit"), settings::kSystemIconsKey);
+    m_CheckFirstRunCanuseThreadEdit = MakeCaptionBox(
+        page, QStringLiteral("CheckFirstRunCanuseThreadEdit"), settings::kSeparateThreadKey);
+
+    PaintOptionControl(m_CheckUseSystemIcon);
+    PaintOptionControl(m_CheckFirstRunCanuseThread);
+    m_CheckUseSystemIcon->setGeometry(40, 40, 18, 18);
+    m_UseSystemIconEdit->setGeometry(62, 39, 300, 20);
+    m_CheckFirstRunCanuseThread->setGeometry(40, 80, 18, 18);
+    m_CheckFirstRunCanuseThreadEdit->setGeometry(62, 79, 300, 20);
+    for (QWidget* widget : {static_cast<QWidget*>(m_CheckUseSystemIcon),
+                            static_cast<QWidget*>(m_UseSystemIconEdit)}) {
+        watchForDescription(widget, 4);
+    }
+    watchForDescription(m_CheckFirstRunCanuseThreadEdit, 5);
+
+    connect(m_CheckUseSystemIcon, &QCheckBox::clicked, this,
+            [this](bool checked) { m_options.setSystemIcons(checked); });
+    connect(m_CheckFirstRunCanuseThread, &QCheckBox::clicked, this,
+            [this](bool checked) { m_options.setSeparateThreadWalk(checked); });
+}
+
+void TOptionsPanel::createProtectionPage() {
+    m_panelDirandWuah = new QWidget(this);
+    m_panelDirandWuah->setObjectName(QStringLiteral("panelDirandWuah"));
+    PaintBlack(m_panelDirandWuah);
+    m_panelDirandWuah->hide();
+
+    m_OptrionTreeview = new QTreeView(m_panelDirandWuah);
+    m_OptrionTreeview->setObjectName(QStringLiteral("OptrionTreeview"));
+    m_OptrionTreeview->setRootIsDecorated(false);
+    m_OptrionTreeview->setUniformRowHeights(true);
+    m_OptrionTreeview->setFont(SongTi(12));
+    m_OptrionTreeview->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                       QAbstractItemView::EditKeyPressed |
+                                       QAbstractItemView::SelectedClicked);
+    m_OptrionTreeview->setItemDelegate(new RuleEditorDelegate(m_platform, m_OptrionTreeview));
+    m_OptrionTreeview->header()->setFixedHeight(18);
+    m_OptrionTreeview->setStyleSheet(QStringLiteral(
+        "QTreeView { background: black; color: white; }"
+        "QTreeView:disabled { color: #808080; }"
+        "QHeaderView::section { background: #202020; color: #E1E1E1; border: 0px; }"));
+    connect(m_OptrionTreeview->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        // The end of an edit saves the rules, also when the new rule kept its name.
+        if (currentPage() == kProtectionPage) {
+            m_protectionModel->save();
+        }
+    });
+
+    m_ButtonNewVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("ButtonNewVidera"), 50);
+    m_buttonDelVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("buttonDelVidera"), 50);
+    connect(m_ButtonNewVidera, &TepMorphButton::clicked, this,
+            &TOptionsPanel::ButtonNewVideraClick);
+    connect(m_buttonDelVidera, &TepMorphButton::clicked, this,
+            &TOptionsPanel::buttonDelVideraClick);
+}
+
+void TOptionsPanel::watchForDescription(QWidget* widget, int number) {
+    m_descriptionOf.insert(widget, number);
+    widget->installEventFilter(this);
+}
+
+bool TOptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Enter:
+            if (auto it = m_descriptionOf.constFind(watched); it != m_descriptionOf.constEnd()) {
+                describe(*it);
+            }
+            break;
+        case QEvent::FocusIn:
+            // An option button that takes the focus is selected, as if clicked.
+            if (watched == m_RadioDel) {
+                m_options.selectDeletionMethod(DeletionMethod::Direct);
+            } else if (watched == m_RedioDeltoRecy) {
+                m_options.selectDeletionMethod(DeletionMethod::RecycleBin);
+            }
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == m_RadioDelEdit) {
+                m_RadioDel->setFocus();
+                m_options.selectDeletionMethod(DeletionMethod::Direct);
+                return true;
+            }
+            if (watched == m_RedioDeltoRecyEdit) {
+                m_RedioDeltoRecy->setFocus();
+                m_options.selectDeletionMethod(DeletionMethod::RecycleBin);
+                return true;
+            }
+            if (watched == m_CheckBoxEmptyRecyedit) {
+                m_RadioDel->setFocus();
+                m_options.pressEmptyRecycleBinCaption();
+                return true;
+            }
+            if (watched == m_UseSystemIconEdit) {
+                m_CheckUseSystemIcon->setFocus();
+                m_options.setSystemIcons(!m_options.systemIcons());
+                return true;
+            }
+            if (watched == m_CheckFirstRunCanuseThreadEdit) {
+                m_CheckFirstRunCanuseThread->setFocus();
+                m_options.setSeparateThreadWalk(!m_options.separateThreadWalk());
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TOptionsPanel::describe(int number) {
+    if (number == m_describedOption) {
+        return;
+    }
+    m_describedOption = number;
+    m_Readme->setPlainText(OptionDescription(number));
+}
+
+void TOptionsPanel::refreshFromModel() {
+    const QSignalBlocker blockDirect(m_RadioDel);
+    const QSignalBlocker blockRecycle(m_RedioDeltoRecy);
+    const QSignalBlocker blockEmpty(m_CheckBoxEmptyRecy);
+    const DeletionMethod method = m_options.deletionMethod();
+    // An exclusive group cannot clear its last button, and no method may be selected.
+    m_methodGroup->setExclusive(false);
+    m_RadioDel->setChecked(method == DeletionMethod::Direct);
+    m_RedioDeltoRecy->setChecked(method == DeletionMethod::RecycleBin);
+    m_methodGroup->setExclusive(true);
+    m_CheckBoxEmptyRecy->setChecked(m_options.emptyRecycleBin());
+    m_CheckBoxEmptyRecy->setEnabled(m_options.emptyRecycleBinEnabled());
+    m_CheckBoxEmptyRecyedit->setEnabled(m_options.emptyRecycleBinEnabled());
+    m_CheckUseSystemIcon->setChecked(m_options.systemIcons());
+    m_CheckFirstRunCanuseThread->setChecked(m_options.separateThreadWalk());
+}
+
+QString TOptionsPanel::currentPage() const {
+    return m_OptrionTitleLabel->text();
+}
+
+void TOptionsPanel::setCurrentPage(const QString& title) {
+    m_OptrionTitleLabel->setText(title);
+}
+
+void TOptionsPanel::open() {
+    raise();
+    layOut();
+    show();
+}
+
+void TOptionsPanel::layOut() {
+    setGeometry(kGridLeft - 35, kBandTop + kBandHeight + 5, kGridWidth + 45, kGridHeight + 100);
+    const int treeWidth = width() - 190;
+    m_OptrionTreeview->setGeometry(width() - treeWidth - 30,
+                                   m_ButtonNewVidera->y() + m_ButtonNewVidera->height() + 2,
+                                   treeWidth, height() - 25);
+    m_OptrionBack->move(0, 3);
+    m_OptrionNext->move(m_OptrionBack->x() + m_OptrionBack->width() + 3, 3);
+    m_OptrionTitleLabel->move(m_OptrionNext->x() + m_OptrionNext->width() + 10, 3 + 3);
+    m_Readme->move(0, m_OptrionNext->y() + m_OptrionNext->height() + 5);
+    const int panelAllWidth = width() - m_Readme->width() - 10;
+    m_PanelAll->setGeometry(width() - panelAllWidth, 0, panelAllWidth, height());
+    buildPage();
+}
+
+void TOptionsPanel::hostPage(QWidget* page) {
+    m_ActriveViDeraButton->hide();
+    for (QWidget* other : {m_PanelShanChuFangShi, m_panelDirandWuah, m_PanelSystemPanel}) {
+        other->hide();
+    }
+    page->setParent(m_PanelAll);
+    page->setGeometry(m_PanelAll->rect());
+    m_CloseOptrionPanelButton1->setParent(page);
+    m_CloseOptrionPanelButton1->move(page->width() - m_CloseOptrionPanelButton1->width(), 0);
+    m_CloseOptrionPanelButton1->show();
+    m_CloseOptrionPanelButton1->raise();
+    page->show();
+    for (QLabel* icon : {m_DelFangShiimage, m_ViDeraImage, m_EmuFolderImage, m_SystemPanelImage}) {
+        icon->hide();
+    }
+}
+
+void TOptionsPanel::buildPage() {
+    m_Readme->clear();
+    const QString page = currentPage();
+    if (page == kDeletionPage) {
+        hostPage(m_PanelShanChuFangShi);
+        m_DelFangShiimage->show();
+        m_Readme->setPlainText(PageDescription(page));
+    } else if (page == kProtectionPage) {
+        buildProtectionPage();
+    } else if (page == kEnvironmentPage) {
+        buildEnvironmentPage();
+    } else if (page == kOtherPage) {
+        hostPage(m_PanelSystemPanel);
+        m_SystemPanelImage->show();
+        m_Readme->setPlainText(PageDescription(page));
+    }
+}
+
+void TOptionsPanel::buildProtectionPage() {
+    hostPage(m_panelDirandWuah);
+    m_ViDeraImage->show();
+    m_ViDeraImage->raise();
+    const int closeLeft = m_CloseOptrionPanelButton1->x();
+    m_ButtonNewVidera->move(
+        closeLeft - m_ButtonNewVidera->width() - m_buttonDelVidera->width() - 30, 3);
+    m_buttonDelVidera->move(m_ButtonNewVidera->x() + 60, 3);
+    m_ActriveViDeraButton->move(
+        (m_Readme->width() + m_Readme->x() - m_ActriveViDeraButton->width() + 10) / 2,
+        m_Readme->geometry().bottom() + 1 + 3);
+    m_ActriveViDeraButton->show();
+    m_ActriveViDeraButton->raise();
+    m_Readme->setPlainText(PageDescription(kProtectionPage));
+
+    const bool active = m_options.protectionActive();
+    m_OptrionTreeview->setEnabled(active);
+    m_ButtonNewVidera->setVisible(active);
+    m_buttonDelVidera->setVisible(active);
+
+    m_OptrionTreeview->setUpdatesEnabled(false);
+    m_environmentModel->clear();
+    m_protectionModel->setActive(active);
+    if (m_OptrionTreeview->model() != m_protectionModel.get()) {
+        m_OptrionTreeview->setModel(m_protectionModel.get());
+        connect(m_OptrionTreeview->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    m_protectionModel->setSelectedRow(current.isValid() ? current.row() : -1);
+                });
+    }
+    m_OptrionTreeview->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_OptrionTreeview->setFocusPolicy(Qt::StrongFocus);
+    m_OptrionTreeview->setGeometry(15, 22, 490, 150);
+    const int w = m_OptrionTreeview->width();
+    const int widths[] = {w / 4 + 10, w / 4 + 70, w / 4 - 40, w / 4 - 60};
+    for (int column = 0; column < ProtectionRuleModel::kColumnCount; ++column) {
+        m_OptrionTreeview->setColumnHidden(column, false);
+        m_OptrionTreeview->setColumnWidth(column, widths[column]);
+    }
+    m_OptrionTreeview->header()->setStretchLastSection(true);
+    if (TreeStreamStatus status = m_protectionModel->reload(); !status) {
+        emit errorMessage(ToQString(status.error->message));
+    }
+    m_OptrionTreeview->setUpdatesEnabled(true);
+    m_OptrionTreeview->show();
+    setToggleGlyphs();
+}
+
+void TOptionsPanel::buildEnvironmentPage() {
+    hostPage(m_panelDirandWuah);
+    m_EmuFolderImage->show();
+    m_ButtonNewVidera->hide();
+    m_buttonDelVidera->hide();
+    m_Readme->setPlainText(PageDescription(kEnvironmentPage));
+
+    m_OptrionTreeview->setUpdatesEnabled(false);
+    m_protectionModel->clear();
+    m_environmentModel->clear();
+    m_environmentModel->setHorizontalHeaderLabels(
+        {QStringLiteral("文件夹"), QStringLiteral("路径")});
+    static const std::pair<const char*, std::string_view> kRows[] = {
+        {"Windows 文件夹", kWinDirVariable},
+        {"Windows 系统文件夹", kSystemDirVariable},
+        {"Windows 临时文件夹", kTempDirVariable},
+        {"Internet 临时文件夹", kInternetCacheDirVariable},
+        {"历史文件夹", kHistoryDirVariable},
+        {"Cookies文件夹", kCookiesDirVariable},
+    };
+    const bool systemIcons = m_options.systemIcons();
+    const QIcon folderImage(PicturePath(QStringLiteral("SystemImages2_1.png")));
+    QFileIconProvider iconProvider;
+    for (const auto& [name, variable] : kRows) {
+        const std::string path = ResolveEnvDir(m_platform, variable);
+        auto* nameItem = new QStandardItem(QString::fromUtf8(name));
+        auto* pathItem = new QStandardItem(ToQString(path));
+        // The page is read-only: no row can be focused, selected or edited.
+        nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+        pathItem->setFlags(Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+        QIcon icon = folderImage;
+        if (systemIcons) {
+            const std::optional<std::string> host = m_platform.hostPath(path);
+            icon = host ? iconProvider.icon(QFileInfo(QString::fromStdString(*host))) : QIcon();
+        }
+        nameItem->setIcon(icon);
+        m_environmentModel->appendRow({nameItem, pathItem});
+    }
+    if (m_OptrionTreeview->model() != m_environmentModel.get()) {
+        m_OptrionTreeview->setModel(m_environmentModel.get());
+    }
+    m_OptrionTreeview->setSelectionMode(QAbstractItemView::NoSelection);
+    m_OptrionTreeview->setFocusPolicy(Qt::NoFocus);
+    m_OptrionTreeview->setGeometry(10, 10, 470, 160);
+    const int w = m_OptrionTreeview->width();
+    m_OptrionTreeview->setColumnWidth(0, w / 2 - 80);
+    m_OptrionTreeview->setColumnWidth(1, w / 2 + 80);
+    m_OptrionTreeview->header()->setStretchLastSection(false);
+    m_OptrionTreeview->setUpdatesEnabled(true);
+    m_OptrionTreeview->setEnabled(true);
+    m_OptrionTreeview->show();
+}
+
+void TOptionsPanel::setToggleGlyphs() {
+    const bool enabled = m_OptrionTreeview->isEnabled();
+    const QString up =
+        enabled ? QStringLiteral("closeVideragButton") : QStringLiteral("OpenVideragButton");
+    const QString active = enabled ? QStringLiteral("closeVideragButtonActrive")
+                                   : QStringLiteral("OpenVideragButtonActrive");
+    m_ActriveViDeraButton->setUpGlyph(QImage(PicturePath(up + QStringLiteral(".png"))));
+    m_ActriveViDeraButton->setActiveGlyph(QImage(PicturePath(active + QStringLiteral(".png"))));
+}
+
+void TOptionsPanel::CloseOptrionPanelButton1Click() {
+    m_OptrionTreeview->setUpdatesEnabled(false);
+    m_protectionModel->clear();
+    m_environmentModel->clear();
+    m_OptrionTreeview->setUpdatesEnabled(true);
+    hide();
+    for (QLabel* icon : {m_DelFangShiimage, m_ViDeraImage, m_EmuFolderImage, m_SystemPanelImage}) {
+        icon->hide();
+    }
+    emit closed();
+}
+
+void TOptionsPanel::OptrionNextClick() {
+    const auto& cycle = PageCycle();
+    const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
+    const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());
+    m_mainWindow->setUpdatesEnabled(false);
+    setCurrentPage(cycle[(at + 1) % cycle.size()]);
+    buildPage();
+    m_mainWindow->setUpdatesEnabled(true);
+}
+
+void TOptionsPanel::OptrionBackClick() {
+    const auto& cycle = PageCycle();
+    const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
+    const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());
+    m_mainWindow->setUpdatesEnabled(false);
+    setCurrentPage(cycle[(at + cycle.size() - 1) % cycle.size()]);
+    buildPage();
+    m_mainWindow->setUpdatesEnabled(true);
+}
+
+void TOptionsPanel::ActriveViDeraButtonClick() {
+    const bool enable = !m_OptrionTreeview->isEnabled();
+    m_OptrionTreeview->setEnabled(enable);
+    m_options.setProtectionActive(enable);
+    m_protectionModel->setActive(enable);
+    setToggleGlyphs();
+    m_ButtonNewVidera->setVisible(enable);
+    m_buttonDelVidera->setVisible(enable);
+    m_OptrionTreeview->viewport()->update();
+}
+
+void TOptionsPanel::ButtonNewVideraClick() {
+    if (currentPage() != kProtectionPage) {
+        return;
+    }
+    const QModelIndex added = m_protectionModel->addRule();
+    m_OptrionTreeview->setCurrentIndex(added);
+    m_OptrionTreeview->edit(added);
+}
+
+void TOptionsPanel::buttonDelVideraClick() {
+    if (currentPage() != kProtectionPage) {
+        return;
+    }
+    const QModelIndex current = m_OptrionTreeview->currentIndex();
+    if (current.isValid()) {
+        m_protectionModel->deleteRule(current.row());
+    }
+}
+
+}  // namespace tidora

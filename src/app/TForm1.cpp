@@ -1,0 +1,191 @@
+#include "app/TForm1.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include "StCtrls.h"
+#include "app/OptionsPanel.h"
+#include "app/QtText.h"
+#include "catalogue/SchemeCatalogue.h"
+#include "epMorph.h"
+#include "protection/ProtectionStore.h"
+#include "resources/Pictures.h"
+#include "settings/OptionsModel.h"
+#include "settings/SettingsList.h"
+#include "storage/SchemeTree.h"
+
+namespace tidora {
+
+namespace {
+
+constexpr int kBandLeft = 45;
+constexpr int kUpperBandTop = 65;
+constexpr int kBandHeight = 37;
+constexpr int kLowerBandTop = 300;
+
+QLabel* MakeBand(QWidget* parent, const QString& name, int top) {
+    auto* band = new QLabel(parent);
+    band->setObjectName(name);
+    band->setPixmap(QPixmap(PicturePath(name + QStringLiteral(".jpg"))));
+    band->setGeometry(kBandLeft, top, 660, kBandHeight);
+    return band;
+}
+
+}  // namespace
+
+TForm1::TForm1(Context context, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_context(std::move(context)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tidora 测试版第三版 ZKV"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    m_BackUPImage = MakeBand(this, QStringLiteral("BackUPImage"), kUpperBandTop);
+    m_BackDownImage = MakeBand(this, QStringLiteral("BackDownImage"), kLowerBandTop);
+
+    // The settings come first: the options panel mirrors the model as it is created.
+    if (Status loaded = m_context.settings.load(m_context.platform); !loaded) {
+        showError(ToQString(loaded.error));
+    }
+    m_context.options.applyLoadedLines();
+
+    m_catalogue = new SchemeCatalogue(m_context.platform, this);
+    connect(m_catalogue, &SchemeCatalogue::openScheme, this, &TForm1::OpenScheme);
+    connect(m_catalogue, &SchemeCatalogue::transientMessage, this, &TForm1::ShowTransientMessage);
+
+    m_OptrionButton = new TepMorphButton(this);
+    m_OptrionButton->setObjectName(QStringLiteral("OptrionButton"));
+    m_OptrionButton->setUpGlyph(QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "up")));
+    m_OptrionButton->setActiveGlyph(
+        QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "active")));
+    m_OptrionButton->setDownGlyph(QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "down")));
+    m_OptrionButton->setGlyphsTransparent(true);
+    m_OptrionButton->setInterval(50);
+    m_OptrionButton->setGeometry(kBandLeft, kUpperBandTop + kBandHeight + 3, 60, 24);
+    connect(m_OptrionButton, &TepMorphButton::clicked, this, &TForm1::OptrionButtonClick);
+
+    m_optionsPanel =
+        new TOptionsPanel(m_context.platform, m_context.settings, m_context.options, this);
+    connect(m_optionsPanel, &TOptionsPanel::closed, this, &TForm1::OptionsPanelClosed);
+    connect(m_optionsPanel, &TOptionsPanel::errorMessage, this, &TForm1::showError);
+
+    m_ProgressBar1 = new TepStatusProgressPanel(this);
+    m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_ProgressBar1->setBarColor(Qt::red);
+    m_ProgressBar1->setColor(Qt::black);
+    m_ProgressBar1->setPanelColor(Qt::black);
+    m_ProgressBar1->setShowProgressInfo(false);
+    m_ProgressBar1->setFrameKind(TepStatusProgressPanel::fkNone);
+    m_ProgressBar1->setGeometry(0, kHeight - 1, kWidth, 1);
+    m_ProgressBar1->hide();
+
+    setFixedSize(kWidth, kHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        move(desktop.center() - QPoint(kWidth / 2, kHeight / 2));
+    }
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormActivate();
+}
+
+void TForm1::FormActivate() {
+    m_catalogue->ListSchemes();
+}
+
+void TForm1::OptrionButtonClick() {
+    m_catalogue->setCoveredByOptions(true);
+    m_OptrionButton->hide();
+    m_optionsPanel->open();
+}
+
+void TForm1::OptionsPanelClosed() {
+    m_catalogue->setCoveredByOptions(false);
+    m_OptrionButton->show();
+}
+
+void TForm1::OpenScheme(const std::string& path, const QString& name) {
+    const SchemeOpenOutcome outcome = m_context.scheme.OpenScheme(m_context.platform, path);
+    if (!outcome.status) {
+        showError(ToQString(outcome.status.error->message));
+        return;
+    }
+    if (!outcome.opened) {
+        return;  // the file went away meanwhile
+    }
+    const TreeStreamStatus rules =
+        m_context.protection.LoadProtectionRules(m_context.platform, m_context.settings);
+    if (m_context.options.protectionActive()) {
+        // Loading the rules leaves the options panel on their page.
+        m_optionsPanel->setCurrentPage(TOptionsPanel::kProtectionPage);
+    }
+    if (!rules) {
+        showError(ToQString(rules.error->message));
+    }
+    emit schemeOpened(frameGeometry(), name);
+    hide();
+}
+
+void TForm1::ReturnFromSchemeWindow() {
+    show();
+    activateWindow();
+}
+
+void TForm1::ShowWalkProgress(int position, int maximum, bool visible) {
+    m_ProgressBar1->setMaxValue(maximum);
+    m_ProgressBar1->setProgress(position);
+    m_ProgressBar1->setVisible(visible);
+}
+
+void TForm1::ShowTransientMessage(const QString& text, int width, int left, int top, int height) {
+    auto* box = new QLabel(text, this);
+    box->setObjectName(QStringLiteral("TransientMessage"));
+    box->setWordWrap(true);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor(0xC3, 0xD0, 0xA0));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    box->setPalette(palette);
+    box->setGeometry(left, top, width, height);
+    box->show();
+    box->raise();
+    // The box goes by itself; the window stays responsive meanwhile.
+    QTimer::singleShot(kTransientMessageMilliseconds, box, &QObject::deleteLater);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    m_closed = true;
+    emit closing();
+    if (Status saved = m_context.options.saveAtClose(m_context.platform); !saved) {
+        showError(ToQString(saved.error));
+    }
+    event->accept();
+    emit closed();
+}
+
+void TForm1::showError(const QString& message) {
+    if (m_context.errorBox) {
+        m_context.errorBox(message);
+    } else {
+        QMessageBox::critical(isVisible() ? this : nullptr, windowTitle(), message);
+    }
+}
+
+}  // namespace tidora

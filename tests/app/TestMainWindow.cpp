@@ -1,0 +1,550 @@
+// The main window and its options panel over a sandboxed Program folder: start-up from kqs.ini,
+// the options' knock-on rules as the controls show them, the protection and environment pages,
+// opening a scheme, and the settings written at close.
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <memory>
+
+#include "StCtrls.h"
+#include "app/OptionsPanel.h"
+#include "app/ProtectionRuleModel.h"
+#include "app/TForm1.h"
+#include "epMorph.h"
+#include "protection/ProtectionRule.h"
+#include "protection/ProtectionRuleList.h"
+#include "protection/ProtectionStore.h"
+#include "resources/Pictures.h"
+#include "settings/OptionsModel.h"
+#include "settings/SettingsList.h"
+#include "storage/SchemeTree.h"
+#include "support/Sandbox.h"
+
+using namespace tidora;
+
+namespace {
+
+constexpr char kProgramFolder[] = "C:\\Tidora\\";
+constexpr char kSettingsFile[] = "C:\\Tidora\\kqs.ini";
+constexpr char kRulesFile[] = "C:\\Tidora\\Videra.dat";
+
+// The lines of a kqs.ini as the program writes them: code page 936, CR LF after each.
+std::string SettingsFileText(const QStringList& lines) {
+    std::string text;
+    for (const QString& line : lines) {
+        text += Sandbox::Cp936(line.toStdString()) + "\r\n";
+    }
+    return text;
+}
+
+// One program run: the program-wide state and the main window over a sandbox.
+struct Program {
+    Program() {
+        sandbox.programFolder(kProgramFolder);
+        sandbox.folder("C:\\Tidora");
+    }
+
+    TForm1& start() {
+        form = std::make_unique<TForm1>(
+            TForm1::Context{sandbox.platform(), settings, options, protection, scheme,
+                            [this](const QString& message) { errors << message; }});
+        return *form;
+    }
+
+    template <class T>
+    T* control(const char* name) const {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        if (!found) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+
+    std::string settingsFile() { return sandbox.content(kSettingsFile); }
+
+    Sandbox sandbox;
+    SettingsList settings;
+    OptionsModel options{settings};
+    ProtectionStore protection;
+    SchemeTree scheme;
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+};
+
+void SaveRenderTo(QWidget& widget, const QString& name) {
+    QDir().mkpath(QStringLiteral(TIDORA_RENDER_FOLDER));
+    QVERIFY(widget.grab().save(QStringLiteral(TIDORA_RENDER_FOLDER "/") + name));
+}
+
+const QString kDirectLine = QStringLiteral("删除方式 = 直接删除文件");
+const QString kRecycleLine = QStringLiteral("删除方式 = 删除文件到回收站");
+const QString kEmptyOn = QStringLiteral("删除完成清空回收站 = True");
+const QString kEmptyOff = QStringLiteral("删除完成清空回收站 = False");
+const QString kThreadOff = QStringLiteral("允许使用单独的线程遍历硬盘 = Off");
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitPictures(); }
+
+    void startsWithoutSettingsFile();
+    void appliesLoadedLines_data();
+    void appliesLoadedLines();
+    void tickingEmptyRecycleBinSelectsDirectDeletion();
+    void choosingRecycleBinClearsAndDisablesEmptyRecycleBin();
+    void captionBoxesToggleTheirOptions();
+    void pagesCycle();
+    void descriptionsFollowTheMouse();
+    void protectionPageEditsSaveTheRulesFile();
+    void protectionToggleWritesLineZero();
+    void environmentPageShowsResolvedFolders();
+    void closeSavesChangedSettings();
+    void openSchemeHandsOverToSchemeWindow();
+    void damagedSchemeShowsItsError();
+    void transientMessageGoesAway();
+    void walkProgressShowsTheBar();
+    void renders();
+};
+
+void TestMainWindow::startsWithoutSettingsFile() {
+    Program program;
+    TForm1& form = program.start();
+    QVERIFY(program.errors.isEmpty());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tidora 测试版第三版 ZKV"));
+    QCOMPARE(form.size(), QSize(750, 450));
+
+    form.OptrionButtonClick();
+    TOptionsPanel* panel = form.optionsPanel();
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(panel->currentPage(), TOptionsPanel::kDeletionPage);
+    QVERIFY(!program.control<QRadioButton>("RadioDel")->isChecked());
+    QVERIFY(!program.control<QRadioButton>("RedioDeltoRecy")->isChecked());
+    QVERIFY(!program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
+    QVERIFY(program.control<QCheckBox>("CheckBoxEmptyRecy")->isEnabled());
+    QVERIFY(!program.control<QCheckBox>("CheckUseSystemIcon")->isChecked());
+    QVERIFY(!program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked());
+    QVERIFY(!program.options.protectionActive());
+
+    // The scheme window applies line 3 when it is created; then the run ends unchanged.
+    program.options.applySystemIconsLine();
+    form.close();
+    QCOMPARE(program.settingsFile(),
+             SettingsFileText({QString(), QString(), QString(),
+                               QStringLiteral("允许使用系统图标 = false"), kThreadOff}));
+}
+
+void TestMainWindow::appliesLoadedLines_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("direct");
+    QTest::addColumn<bool>("recycle");
+    QTest::addColumn<bool>("emptyChecked");
+    QTest::addColumn<bool>("emptyEnabled");
+    QTest::addColumn<bool>("thread");
+    QTest::addColumn<QString>("savedLine2");
+
+    // clang-format off
+    QTest::newRow("recycle bin forces empty off")
+        << QStringList{"", kRecycleLine, kEmptyOn, "", kThreadOff}
+        << false << true << false << false << false << kEmptyOff;
+    QTest::newRow("direct keeps empty on")
+        << QStringList{"", kDirectLine, kEmptyOn, "", kThreadOff}
+        << true << false << true << true << false << kEmptyOn;
+    QTest::newRow("unknown method leaves line 2 alone")
+        << QStringList{"", "删除方式 = 其它", kEmptyOn, "", ""}
+        << false << false << false << true << false << kEmptyOn;
+    QTest::newRow("lower-case off reads as on")
+        << QStringList{"", "", "", "", "允许使用单独的线程遍历硬盘 = off"}
+        << false << false << false << true << true << QString();
+    // clang-format on
+}
+
+void TestMainWindow::appliesLoadedLines() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, direct);
+    QFETCH(bool, recycle);
+    QFETCH(bool, emptyChecked);
+    QFETCH(bool, emptyEnabled);
+    QFETCH(bool, thread);
+    QFETCH(QString, savedLine2);
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText(lines));
+    program.start();
+
+    QCOMPARE(program.control<QRadioButton>("RadioDel")->isChecked(), direct);
+    QCOMPARE(program.control<QRadioButton>("RedioDeltoRecy")->isChecked(), recycle);
+    QCOMPARE(program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked(), emptyChecked);
+    QCOMPARE(program.control<QCheckBox>("CheckBoxEmptyRecy")->isEnabled(), emptyEnabled);
+    QCOMPARE(program.control<QLineEdit>("CheckBoxEmptyRecyedit")->isEnabled(), emptyEnabled);
+    QCOMPARE(program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked(), thread);
+    QCOMPARE(program.settings.line(2), Sandbox::Cp936(savedLine2.toStdString()));
+}
+
+void TestMainWindow::tickingEmptyRecycleBinSelectsDirectDeletion() {
+    Program program;
+    program.start();
+    program.form->OptrionButtonClick();
+    auto* empty = program.control<QCheckBox>("CheckBoxEmptyRecy");
+    empty->click();
+
+    QVERIFY(empty->isChecked());
+    QVERIFY(program.control<QRadioButton>("RadioDel")->isChecked());
+    QCOMPARE(program.settings.line(1), Sandbox::Cp936(kDirectLine.toStdString()));
+    QCOMPARE(program.settings.line(2), Sandbox::Cp936(kEmptyOn.toStdString()));
+}
+
+void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({"", kDirectLine, kEmptyOn}));
+    program.start();
+    program.form->OptrionButtonClick();
+    auto* empty = program.control<QCheckBox>("CheckBoxEmptyRecy");
+    QVERIFY(empty->isChecked());
+
+    program.control<QRadioButton>("RedioDeltoRecy")->click();
+
+    QVERIFY(program.control<QRadioButton>("RedioDeltoRecy")->isChecked());
+    QVERIFY(!program.control<QRadioButton>("RadioDel")->isChecked());
+    QVERIFY(!empty->isChecked());
+    QVERIFY(!empty->isEnabled());
+    QVERIFY(!program.control<QLineEdit>("CheckBoxEmptyRecyedit")->isEnabled());
+    QCOMPARE(program.settings.line(1), Sandbox::Cp936(kRecycleLine.toStdString()));
+    QCOMPARE(program.settings.line(2), Sandbox::Cp936(kEmptyOff.toStdString()));
+
+    // Back to direct deletion: the box is usable again but stays clear.
+    program.control<QRadioButton>("RadioDel")->click();
+    QVERIFY(empty->isEnabled());
+    QVERIFY(!empty->isChecked());
+}
+
+void TestMainWindow::captionBoxesToggleTheirOptions() {
+    Program program;
+    program.start();
+    program.form->show();
+    program.form->OptrionButtonClick();
+
+    QTest::mouseClick(program.control<QLineEdit>("CheckBoxEmptyRecyedit"), Qt::LeftButton);
+    QVERIFY(program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
+    QVERIFY(program.control<QRadioButton>("RadioDel")->isChecked());
+
+    QTest::mouseClick(program.control<QLineEdit>("RedioDeltoRecyEdit"), Qt::LeftButton);
+    QVERIFY(program.control<QRadioButton>("RedioDeltoRecy")->isChecked());
+    QVERIFY(!program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
+
+    QTest::mouseClick(program.control<QLineEdit>("UseSystemIconEdit"), Qt::LeftButton);
+    QVERIFY(program.control<QCheckBox>("CheckUseSystemIcon")->isChecked());
+    QCOMPARE(program.settings.line(3), Sandbox::Cp936("允许使用系统图标 = True"));
+
+    QTest::mouseClick(program.control<QLineEdit>("CheckFirstRunCanuseThreadEdit"), Qt::LeftButton);
+    QVERIFY(program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked());
+    QVERIFY(program.options.separateThreadWalk());
+}
+
+void TestMainWindow::pagesCycle() {
+    Program program;
+    program.start();
+    program.form->OptrionButtonClick();
+    TOptionsPanel* panel = program.form->optionsPanel();
+    const QStringList expected = {TOptionsPanel::kProtectionPage, TOptionsPanel::kEnvironmentPage,
+                                  TOptionsPanel::kOtherPage, TOptionsPanel::kDeletionPage};
+    for (const QString& page : expected) {
+        panel->OptrionNextClick();
+        QCOMPARE(panel->currentPage(), page);
+    }
+    panel->OptrionBackClick();
+    QCOMPARE(panel->currentPage(), TOptionsPanel::kOtherPage);
+    QCOMPARE(panel->readme()->toPlainText(), QStringLiteral("调整Tidora的其它设置。"));
+
+    // The page survives closing and reopening the panel.
+    panel->CloseOptrionPanelButton1Click();
+    QVERIFY(panel->isHidden());
+    program.form->OptrionButtonClick();
+    QCOMPARE(panel->currentPage(), TOptionsPanel::kOtherPage);
+}
+
+void TestMainWindow::descriptionsFollowTheMouse() {
+    Program program;
+    program.start();
+    program.form->OptrionButtonClick();
+    QTextEdit* readme = program.form->optionsPanel()->readme();
+    QCOMPARE(readme->toPlainText(), QStringLiteral("选择适合您的删除方式。"));
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(program.control<QLabel>("RedioDeltoRecyImage"), &enter);
+    QVERIFY(readme->toPlainText().startsWith(QStringLiteral("移动选定的文件到回收站")));
+
+    // After a page change the same option, pointed at again, leaves the page description.
+    program.form->optionsPanel()->OptrionNextClick();
+    program.form->optionsPanel()->OptrionBackClick();
+    QCoreApplication::sendEvent(program.control<QLineEdit>("RedioDeltoRecyEdit"), &enter);
+    QCOMPARE(readme->toPlainText(), QStringLiteral("选择适合您的删除方式。"));
+    QCoreApplication::sendEvent(program.control<QCheckBox>("CheckBoxEmptyRecy"), &enter);
+    QVERIFY(readme->toPlainText().endsWith(QStringLiteral("\n请谨慎使用。")) ||
+            readme->toPlainText().endsWith(QStringLiteral("\r请谨慎使用。")));
+}
+
+void TestMainWindow::protectionPageEditsSaveTheRulesFile() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    program.start();
+    program.form->OptrionButtonClick();
+    TOptionsPanel* panel = program.form->optionsPanel();
+    panel->OptrionNextClick();
+    QCOMPARE(panel->currentPage(), TOptionsPanel::kProtectionPage);
+    ProtectionRuleModel* model = panel->protectionModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(panel->optionsTree()->isEnabled());
+    QVERIFY(!program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("保护方式"));
+
+    panel->ButtonNewVideraClick();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("新建误删规则(1)"));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("未定义"));
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("  *.doc ")));
+    QVERIFY(model->setData(model->index(0, 1), QStringLiteral("C:\\Work\\")));
+    QVERIFY(model->setData(model->index(0, 2), false));
+    QVERIFY(model->setData(model->index(0, 3), QStringLiteral("视觉提示")));
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("否"));
+
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QCOMPARE(saved.rules().size(), std::size_t{1});
+    const tWhatFind rule = saved.rules().front();
+    QCOMPARE(rule.pattern, std::string("*.doc"));
+    QCOMPARE(rule.location, std::string("C:\\Work\\"));
+    QCOMPARE(rule.subfolders, std::uint8_t{0});
+    QCOMPARE(rule.mode, Sandbox::Cp936("视觉提示"));
+
+    // All local disks always protects subfolders: the flag comes back and is no longer editable.
+    QVERIFY(model->setData(model->index(0, 1), QStringLiteral("本地硬盘")));
+    QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("是"));
+    QVERIFY(!(model->flags(model->index(0, 2)) & Qt::ItemIsEditable));
+
+    panel->optionsTree()->setCurrentIndex(model->index(0, 0));
+    panel->buttonDelVideraClick();
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QVERIFY(saved.rules().empty());
+    QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::protectionToggleWritesLineZero() {
+    Program program;
+    program.start();
+    {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", Sandbox::Cp936("本地硬盘")));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    program.form->OptrionButtonClick();
+    TOptionsPanel* panel = program.form->optionsPanel();
+    panel->setCurrentPage(TOptionsPanel::kProtectionPage);
+    panel->OptrionNextClick();
+    panel->OptrionBackClick();
+    ProtectionRuleModel* model = panel->protectionModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    // Inactive: the rules are listed, without images, buttons or editing.
+    QCOMPARE(model->rowCount(), 1);
+    QVERIFY(!panel->optionsTree()->isEnabled());
+    QVERIFY(program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
+    QVERIFY(model->index(0, 0).data(Qt::DecorationRole).isNull());
+    QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
+    auto* toggle = program.control<TepMorphButton>("ActriveViDeraButton");
+    QCOMPARE(toggle->upGlyph(), QImage(PicturePath(QStringLiteral("OpenVideragButton.png"))));
+
+    panel->ActriveViDeraButtonClick();
+    QVERIFY(panel->optionsTree()->isEnabled());
+    QVERIFY(!program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
+    QVERIFY(!model->index(0, 0).data(Qt::DecorationRole).isNull());
+    QCOMPARE(program.settings.line(0), Sandbox::Cp936("激活误删机制 = True"));
+    QCOMPARE(toggle->upGlyph(), QImage(PicturePath(QStringLiteral("closeVideragButton.png"))));
+
+    panel->ActriveViDeraButtonClick();
+    QCOMPARE(program.settings.line(0), Sandbox::Cp936("激活误删机制 = False"));
+}
+
+void TestMainWindow::environmentPageShowsResolvedFolders() {
+    Program program;
+    program.sandbox.windowsDirectory("C:\\Windows");
+    program.sandbox.systemDirectory("C:\\Windows\\System32");
+    program.sandbox.folder("C:\\Temp");
+    program.sandbox.registry("Environment", "Temp", "C:\\Temp");
+    program.sandbox.registry(
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "History",
+        "C:\\History\\");
+    program.start();
+    program.form->OptrionButtonClick();
+    TOptionsPanel* panel = program.form->optionsPanel();
+    panel->setCurrentPage(TOptionsPanel::kProtectionPage);
+    panel->OptrionNextClick();
+    QCOMPARE(panel->currentPage(), TOptionsPanel::kEnvironmentPage);
+    QStandardItemModel* model = panel->environmentModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    const QList<QPair<QString, QString>> expected = {
+        {QStringLiteral("Windows 文件夹"), QStringLiteral("C:\\Windows")},
+        {QStringLiteral("Windows 系统文件夹"), QStringLiteral("C:\\Windows\\System32")},
+        {QStringLiteral("Windows 临时文件夹"), QStringLiteral("C:\\Temp")},
+        {QStringLiteral("Internet 临时文件夹"), QStringLiteral("|Error|")},
+        {QStringLiteral("历史文件夹"), QStringLiteral("C:\\History")},
+        {QStringLiteral("Cookies文件夹"), QStringLiteral("|Error|")},
+    };
+    QCOMPARE(model->rowCount(), expected.size());
+    for (int row = 0; row < expected.size(); ++row) {
+        QCOMPARE(model->index(row, 0).data().toString(), expected[row].first);
+        QCOMPARE(model->index(row, 1).data().toString(), expected[row].second);
+    }
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("文件夹"));
+    QCOMPARE(panel->readme()->toPlainText(),
+             QStringLiteral("允许用户在\"删除规则\"中使用环境目录变量来设定搜索范围。"));
+
+    // The page is read-only: a click selects nothing.
+    program.form->show();
+    QTreeView* tree = panel->optionsTree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualRect(model->index(1, 0)).center());
+    QVERIFY(tree->selectionModel()->selectedIndexes().isEmpty());
+    QVERIFY(!(model->flags(model->index(1, 0)) & Qt::ItemIsEditable));
+}
+
+void TestMainWindow::closeSavesChangedSettings() {
+    Program program;
+    program.sandbox.file(kSettingsFile,
+                         SettingsFileText({"", "", "", "", "", QStringLiteral("第六行"), "x"}));
+    TForm1& form = program.start();
+    QSignalSpy closing(&form, &TForm1::closing);
+    form.OptrionButtonClick();
+    program.control<QRadioButton>("RedioDeltoRecy")->click();
+    program.control<QCheckBox>("CheckFirstRunCanuseThread")->click();
+
+    form.close();
+    QCOMPARE(closing.count(), 1);
+    const std::string saved = program.settingsFile();
+    const std::string stamp = BootStamp(program.sandbox.platform());
+    QCOMPARE(saved, SettingsFileText({QString(), kRecycleLine, kEmptyOff, QString(),
+                                      QStringLiteral("允许使用单独的线程遍历硬盘 = ") +
+                                          QString::fromStdString(stamp),
+                                      QStringLiteral("第六行"), QStringLiteral("x")}));
+    QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    {
+        SchemeTree scheme;
+        const NodeId item = scheme.tree().addChild(kNoNode);
+        scheme.record(item).nodeName = "Junk";
+        QVERIFY(scheme.OpenScheme(program.sandbox.platform(), "C:\\Tidora\\a.kqs").status.ok());
+        QVERIFY(scheme.SaveScheme(program.sandbox.platform()).ok());
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", Sandbox::Cp936("本地硬盘")));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    TForm1& form = program.start();
+    form.show();
+    QSignalSpy opened(&form, &TForm1::schemeOpened);
+
+    form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
+
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("a"));
+    QVERIFY(form.isHidden());
+    QCOMPARE(program.scheme.currentSchemePath(), std::string("C:\\Tidora\\a.kqs"));
+    QCOMPARE(program.scheme.tree().childCount(kNoNode), std::size_t{1});
+    QCOMPARE(program.protection.rules().size(), std::size_t{1});
+    QCOMPARE(form.optionsPanel()->currentPage(), TOptionsPanel::kProtectionPage);
+
+    // Back from the scheme window: the window shows itself again.
+    form.ReturnFromSchemeWindow();
+    QVERIFY(form.isVisible());
+
+    // A scheme removed meanwhile opens nothing.
+    form.OpenScheme("C:\\Tidora\\gone.kqs", QStringLiteral("gone"));
+    QCOMPARE(opened.count(), 1);
+    QVERIFY(form.isVisible());
+}
+
+void TestMainWindow::damagedSchemeShowsItsError() {
+    Program program;
+    program.sandbox.file("C:\\Tidora\\bad.kqs", "not a tree stream at all");
+    TForm1& form = program.start();
+    form.show();
+    QSignalSpy opened(&form, &TForm1::schemeOpened);
+
+    form.OpenScheme("C:\\Tidora\\bad.kqs", QStringLiteral("bad"));
+
+    QCOMPARE(opened.count(), 0);
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(!program.errors.front().isEmpty());
+    QVERIFY(form.isVisible());
+}
+
+void TestMainWindow::transientMessageGoesAway() {
+    Program program;
+    TForm1& form = program.start();
+    form.show();
+    form.ShowTransientMessage(QStringLiteral("文件名不能包含下列字符之一:"), 160, 100, 200, 28);
+    auto* box = form.findChild<QLabel*>(QStringLiteral("TransientMessage"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->geometry(), QRect(100, 200, 160, 28));
+    QSignalSpy gone(box, &QObject::destroyed);
+    QVERIFY(gone.wait(TForm1::kTransientMessageMilliseconds + 2000));
+    QVERIFY(!form.findChild<QLabel*>(QStringLiteral("TransientMessage")));
+}
+
+void TestMainWindow::walkProgressShowsTheBar() {
+    Program program;
+    TForm1& form = program.start();
+    TepStatusProgressPanel* bar = form.progressBar();
+    QVERIFY(bar->isHidden());
+    QCOMPARE(bar->geometry(), QRect(0, 449, 750, 1));
+    form.ShowWalkProgress(3, 10, true);
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->maxValue(), 10);
+    QCOMPARE(bar->progress(), 3);
+    form.ShowWalkProgress(10, 10, false);
+    QVERIFY(bar->isHidden());
+}
+
+void TestMainWindow::renders() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True"),
+                                                          kDirectLine, kEmptyOn}));
+    {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", Sandbox::Cp936("本地硬盘")));
+        rules.addRule(MakeProtectionRule("*.xls", "C:\\Work\\"));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    TForm1& form = program.start();
+    form.show();
+    SaveRenderTo(form, QStringLiteral("main-window.png"));
+    form.OptrionButtonClick();
+    TOptionsPanel* panel = form.optionsPanel();
+    const QStringList names = {
+        QStringLiteral("options-deletion.png"), QStringLiteral("options-protection.png"),
+        QStringLiteral("options-environment.png"), QStringLiteral("options-other.png")};
+    for (const QString& name : names) {
+        SaveRenderTo(form, name);
+        panel->OptrionNextClick();
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"
