@@ -230,6 +230,10 @@ TForm3::TForm3(Context context, QWidget* parent)
 
 TForm3::~TForm3() {
     terminateWalk();
+    // The base class hides the children when it goes, after the results have gone: the
+    // results tree must not lay itself out over them then.
+    delete FindTree;
+    delete m_findModel;
 }
 
 void TForm3::createControls() {
