@@ -5,31 +5,12 @@
 #include <exception>
 #include <memory>
 
+#include "app/ProgramWindows.h"
 #include "app/QtText.h"
 #include "app/TForm1.h"
 #include "platform/Platform.h"
-#include "protection/ProtectionStore.h"
 #include "resources/Pictures.h"
 #include "scheme/StarterSchemes.h"
-#include "schemeview/TForm3.h"
-#include "settings/OptionsModel.h"
-#include "settings/SettingsList.h"
-#include "storage/SchemeTree.h"
-
-namespace {
-
-// The state that lives for the whole run, shared by both windows.
-struct ProgramState {
-    explicit ProgramState(tidora::Platform& platform) : platform(platform) {}
-
-    tidora::Platform& platform;
-    tidora::SettingsList settings;
-    tidora::OptionsModel options{settings};
-    tidora::ProtectionStore protection;
-    tidora::SchemeTree scheme;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -44,35 +25,17 @@ int main(int argc, char** argv) {
                               QString::fromLocal8Bit(error.what()));
         return 1;
     }
-
-    ProgramState state(*platform);
     if (tidora::TreeStreamStatus seeded = tidora::SeedStarterSchemes(*platform); !seeded) {
         QMessageBox::critical(nullptr, QStringLiteral("Tidora"),
                               tidora::ToQString(seeded.error->message));
     }
 
-    tidora::TForm1 form1(
-        {state.platform, state.settings, state.options, state.protection, state.scheme});
-    tidora::TForm3 form3(
-        {state.platform, state.settings, state.options, state.protection, state.scheme});
-    form3.hide();
-
-    QObject::connect(&form1, &tidora::TForm1::schemeOpened, &form3, &tidora::TForm3::showScheme);
-    QObject::connect(&form1, &tidora::TForm1::closing, &form3, &tidora::TForm3::terminateWalk);
-    QObject::connect(&form3, &tidora::TForm3::backToMainWindow, &form1,
-                     &tidora::TForm1::ReturnFromSchemeWindow);
-    QObject::connect(&form3, &tidora::TForm3::closed, &form1, &QWidget::close);
-    QObject::connect(&form3, &tidora::TForm3::walkProgress, &form1,
-                     &tidora::TForm1::ShowWalkProgress);
-    // The main window is a tool window, which Qt does not count as a last window: closing it
-    // ends the program explicitly, the scheme window with it.
+    tidora::ProgramState state(*platform);
+    tidora::ProgramWindows windows(state);
+    // The main window is a tool window, which Qt does not count as a last window: its close
+    // ends the program explicitly.
     app.setQuitOnLastWindowClosed(false);
-    QObject::connect(&form1, &tidora::TForm1::closed, &app, [&] {
-        form3.hide();
-        QCoreApplication::quit();
-    });
-
-    form3.FormCreate();
-    form1.show();
+    QObject::connect(&windows.mainWindow(), &tidora::TForm1::closed, &app, &QCoreApplication::quit);
+    windows.mainWindow().show();
     return app.exec();
 }

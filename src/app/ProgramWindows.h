@@ -1,0 +1,48 @@
+#pragma once
+
+// The program's state for the whole run and its two windows, wired together: the main window
+// hands an opened scheme to the scheme window, the scheme window leads back, reports the walk's
+// progress and, when closed, closes the main window, whose close stops the walk and saves.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "protection/ProtectionStore.h"
+#include "settings/OptionsModel.h"
+#include "settings/SettingsList.h"
+#include "storage/SchemeTree.h"
+
+namespace tidora {
+
+class Platform;
+class TForm1;
+class TForm3;
+
+// The single program-wide instances; the windows only refer to them.
+struct ProgramState {
+    explicit ProgramState(Platform& platform) : platform(platform) {}
+
+    Platform& platform;
+    SettingsList settings;
+    OptionsModel options{settings};
+    ProtectionStore protection;
+    SchemeTree scheme;
+};
+
+class ProgramWindows {
+public:
+    // Creates the main window (which loads the settings), then the scheme window, hidden, and
+    // runs its start-up work. `errorBox` as in TForm1::Context.
+    ProgramWindows(ProgramState& state, std::function<void(const QString&)> errorBox = {});
+    ~ProgramWindows();
+
+    TForm1& mainWindow() { return *m_form1; }
+    TForm3& schemeWindow() { return *m_form3; }
+
+private:
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TForm3> m_form3;
+};
+
+}  // namespace tidora
