@@ -266,6 +266,7 @@ void TForm3::createControls() {
         treePalette.setColor(QPalette::AlternateBase, Qt::black);
         treePalette.setColor(QPalette::Text, QColor(240, 240, 240));
         treePalette.setColor(QPalette::Window, QColor(160, 160, 160));
+        treePalette.setColor(QPalette::WindowText, QColor(240, 240, 240));
         treePalette.setColor(QPalette::Highlight, QColor(255, 124, 88));
         treePalette.setColor(QPalette::HighlightedText, Qt::white);
         FindTree->setPalette(treePalette);

@@ -482,14 +482,21 @@ void TestTForm3::renderResults() {
     world.addItem(Sandbox::Cp936("日志"), "*.log");
     world.open();
     world.checkRules();
+    QDir().mkpath(TIDORA_RENDER_FOLDER);
+    // Taken while the search lets the window process its events.
+    bool searchingSaved = false;
+    QMetaObject::invokeMethod(
+        world.form.get(),
+        [&] { searchingSaved = world.form->grab().save(TIDORA_RENDER_FOLDER "/searching.png"); },
+        Qt::QueuedConnection);
     world.form->ButtonSearchClick();
+    QVERIFY(searchingSaved);
     auto* tree = world.control<QTreeView>("FindTree");
     tree->expandAll();
     tree->setRowHidden(0, {}, true);
     world.form->findTreeModel().setData(world.resultRow("a.tmp"), Qt::Unchecked,
                                         Qt::CheckStateRole);
 
-    QDir().mkpath(TIDORA_RENDER_FOLDER);
     QVERIFY(world.form->grab().save(TIDORA_RENDER_FOLDER "/results.png"));
     world.form->DelButtonClick();
     QCoreApplication::processEvents();  // the log lays out its lines from the event loop
