@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,8 @@ private slots:
     void descriptionsFollowTheMouse();
     void protectionPageEditsSaveTheRulesFile();
     void protectionToggleWritesLineZero();
+    void protectionEditorsCommitThroughTheTree();
+    void panelCoversTheCatalogueButtons();
     void environmentPageShowsResolvedFolders();
     void closeSavesChangedSettings();
     void openSchemeHandsOverToSchemeWindow();
@@ -375,6 +378,66 @@ void TestMainWindow::protectionToggleWritesLineZero() {
 
     panel->ActriveViDeraButtonClick();
     QCOMPARE(program.settings.line(0), Sandbox::Cp936("激活误删机制 = False"));
+}
+
+void TestMainWindow::protectionEditorsCommitThroughTheTree() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    TForm1& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    TOptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    QTreeView* tree = panel->optionsTree();
+    ProtectionRuleModel* model = panel->protectionModel();
+
+    // A new rule opens its name editor; Enter ends it and the rule is in the file.
+    panel->ButtonNewVideraClick();
+    auto* nameEditor = tree->viewport()->findChild<QLineEdit*>();
+    QVERIFY(nameEditor);
+    nameEditor->setText(QStringLiteral("备份.bak"));
+    // The delegate commits a Return from the event loop.
+    QSignalSpy editorClosed(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor);
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    QVERIFY(editorClosed.wait(2000));
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QCOMPARE(saved.rules().size(), std::size_t{1});
+    QCOMPARE(saved.rules().front().pattern, Sandbox::Cp936("备份.bak"));
+
+    // The mode editor offers the two modes.
+    tree->edit(model->index(0, 3));
+    auto* modeEditor = tree->viewport()->findChild<QComboBox*>();
+    QVERIFY(modeEditor);
+    QCOMPARE(modeEditor->count(), 2);
+    modeEditor->setCurrentIndex(1);
+    QTest::keyClick(modeEditor, Qt::Key_Return);
+    QVERIFY(editorClosed.wait(2000));
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QCOMPARE(saved.rules().front().mode, Sandbox::Cp936("视觉提示"));
+    QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::panelCoversTheCatalogueButtons() {
+    Program program;
+    TForm1& form = program.start();
+    form.show();
+    auto* optionsButton = program.control<TepMorphButton>("OptrionButton");
+    auto* newScheme = program.control<TepMorphButton>("NewKqsFileButton");
+    QVERIFY(optionsButton->isVisible());
+    QVERIFY(newScheme->isVisible());
+
+    form.OptrionButtonClick();
+    QVERIFY(form.optionsPanel()->isVisible());
+    QVERIFY(!optionsButton->isVisible());
+    QVERIFY(!newScheme->isVisible());
+    QVERIFY(program.control<QLabel>("DelFangShiimage")->isVisible());
+
+    form.optionsPanel()->CloseOptrionPanelButton1Click();
+    QVERIFY(!form.optionsPanel()->isVisible());
+    QVERIFY(optionsButton->isVisible());
+    QVERIFY(newScheme->isVisible());
+    QVERIFY(!program.control<QLabel>("DelFangShiimage")->isVisible());
 }
 
 void TestMainWindow::environmentPageShowsResolvedFolders() {
