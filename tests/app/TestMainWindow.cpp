@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -114,6 +115,7 @@ private slots:
     void panelCoversTheCatalogueButtons();
     void environmentPageShowsResolvedFolders();
     void closeSavesChangedSettings();
+    void unreadableSettingsShowErrors();
     void openSchemeHandsOverToSchemeWindow();
     void damagedSchemeShowsItsError();
     void transientMessageGoesAway();
@@ -503,6 +505,21 @@ void TestMainWindow::closeSavesChangedSettings() {
                                           QString::fromStdString(stamp),
                                       QStringLiteral("第六行"), QStringLiteral("x")}));
     QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::unreadableSettingsShowErrors() {
+    Program program;
+    program.sandbox.folder("C:\\Tidora\\kqs.ini");  // in the way of the file itself
+    TForm1& form = program.start();
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(program.errors.front().contains(QStringLiteral("kqs.ini")));
+    QCOMPARE(program.settings.count(), std::size_t{5});
+    QCOMPARE(program.options.deletionMethod(), DeletionMethod::None);
+
+    // The close reports that nothing was saved, and the folder is left as it is.
+    form.close();
+    QCOMPARE(program.errors.size(), 2);
+    QVERIFY(QFileInfo(QString::fromStdString(program.sandbox.hostPath(kSettingsFile))).isDir());
 }
 
 void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
