@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -433,14 +434,21 @@ bool TOptionsPanel::eventFilter(QObject* watched, QEvent* event) {
                 describe(*it);
             }
             break;
-        case QEvent::FocusIn:
-            // An option button that takes the focus is selected, as if clicked.
+        case QEvent::FocusIn: {
+            // An option button that the user moves the focus to is selected, as if clicked. A
+            // focus the window system hands back on activation selects nothing.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+                reason != Qt::MouseFocusReason && reason != Qt::ShortcutFocusReason) {
+                break;
+            }
             if (watched == m_RadioDel) {
                 m_options.selectDeletionMethod(DeletionMethod::Direct);
             } else if (watched == m_RedioDeltoRecy) {
                 m_options.selectDeletionMethod(DeletionMethod::RecycleBin);
             }
             break;
+        }
         case QEvent::MouseButtonPress:
             if (watched == m_RadioDelEdit) {
                 m_RadioDel->setFocus();
@@ -718,7 +726,7 @@ void TOptionsPanel::ActriveViDeraButtonClick() {
 }
 
 void TOptionsPanel::ButtonNewVideraClick() {
-    if (currentPage() != kProtectionPage) {
+    if (currentPage() != kProtectionPage || !m_OptrionTreeview->isEnabled()) {
         return;
     }
     const QModelIndex added = m_protectionModel->addRule();
@@ -727,7 +735,7 @@ void TOptionsPanel::ButtonNewVideraClick() {
 }
 
 void TOptionsPanel::buttonDelVideraClick() {
-    if (currentPage() != kProtectionPage) {
+    if (currentPage() != kProtectionPage || !m_OptrionTreeview->isEnabled()) {
         return;
     }
     const QModelIndex current = m_OptrionTreeview->currentIndex();

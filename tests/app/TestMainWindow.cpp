@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -238,6 +239,14 @@ void TestMainWindow::captionBoxesToggleTheirOptions() {
     program.start();
     program.form->show();
     program.form->OptrionButtonClick();
+
+    // A focus handed back by the window system selects nothing; the Tab key selects.
+    QFocusEvent activation(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(program.control<QRadioButton>("RedioDeltoRecy"), &activation);
+    QCOMPARE(program.options.deletionMethod(), DeletionMethod::None);
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(program.control<QRadioButton>("RedioDeltoRecy"), &tab);
+    QCOMPARE(program.options.deletionMethod(), DeletionMethod::RecycleBin);
 
     QTest::mouseClick(program.control<QLineEdit>("CheckBoxEmptyRecyedit"), Qt::LeftButton);
     QVERIFY(program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
@@ -612,6 +621,8 @@ void TestMainWindow::renders() {
         rules.addRule(MakeProtectionRule("*.xls", "C:\\Work\\"));
         QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
     }
+    program.sandbox.file("C:\\Tidora\\临时文件.kqs");
+    program.sandbox.file("C:\\Tidora\\浏览器缓存.kqs");
     TForm1& form = program.start();
     form.show();
     SaveRenderTo(form, QStringLiteral("main-window.png"));
