@@ -336,7 +336,10 @@ void TestTForm3::findTreeModelUnderTester() {
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(500, 'a'));
     world.sandbox.folder("C:\\Temp\\x\\y");
     world.sandbox.file("C:\\Temp\\x\\b.tmp", "");
-    world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    tWhatFind hint = MakeProtectionRule("a.tmp", std::string(kLocalHardDisksLocation));
+    hint.mode = std::string(ProtectionText::Hint);
+    world.protection.setRules(
+        {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation)), hint});
     world.addItem("a\\b", "*.*");
     world.open();
     QAbstractItemModelTester tester(&world.form->findTreeModel(),
@@ -365,6 +368,14 @@ void TestTForm3::findTreeModelUnderTester() {
     QCOMPARE(names, (QStringList{"a.tmp", "y", "x"}));
     QCOMPARE(folders, (QStringList{"C:\\Temp\\", "C:\\Temp\\x\\", "C:\\Temp\\"}));
     QCOMPARE(sizes, (QStringList{"1 KB", "-", "-"}));
+
+    // The hinted a.tmp asks for attention: red, bold and not chosen until the user chooses it.
+    const QModelIndex hinted = model.index(0, 0, group);
+    QCOMPARE(hinted.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(hinted.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(hinted.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model.index(1, 0, group).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
 
     // Checks travel between a group and its rows; the blocked rows stay without one.
     model.setData(group, Qt::Unchecked, Qt::CheckStateRole);
