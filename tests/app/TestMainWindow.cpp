@@ -16,12 +16,14 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 #include "StCtrls.h"
 #include "app/OptionsPanel.h"
 #include "app/ProtectionRuleModel.h"
 #include "app/TForm1.h"
+#include "catalogue/SchemeCatalogue.h"
 #include "epMorph.h"
 #include "protection/ProtectionRule.h"
 #include "protection/ProtectionRuleList.h"
@@ -558,9 +560,14 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
     QCOMPARE(program.protection.rules().size(), std::size_t{1});
     QCOMPARE(form.optionsPanel()->currentPage(), TOptionsPanel::kProtectionPage);
 
-    // Back from the scheme window: the window shows itself again.
+    // Back from the scheme window: the window shows itself again and lists the schemes anew,
+    // with one added meanwhile.
+    program.sandbox.file("C:\\Tidora\\b.kqs");
     form.ReturnFromSchemeWindow();
     QVERIFY(form.isVisible());
+    std::vector<std::string> names = form.catalogue()->columns().names();
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (std::vector<std::string>{"a", "b"}));
 
     // A scheme removed meanwhile opens nothing.
     form.OpenScheme("C:\\Tidora\\gone.kqs", QStringLiteral("gone"));
