@@ -18,11 +18,11 @@
 #include <array>
 
 #include "app/ProtectionRuleModel.h"
-#include "app/QtText.h"
 #include "epMorph.h"
 #include "locations/LocationKinds.h"
 #include "locations/Locations.h"
 #include "protection/ProtectionRule.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 #include "settings/OptionsModel.h"

@@ -2,8 +2,8 @@
 
 #include <QPixmap>
 
-#include "app/QtText.h"
 #include "protection/ProtectionRule.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 

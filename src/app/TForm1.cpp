@@ -10,10 +10,10 @@
 
 #include "StCtrls.h"
 #include "app/OptionsPanel.h"
-#include "app/QtText.h"
 #include "catalogue/SchemeCatalogue.h"
 #include "epMorph.h"
 #include "protection/ProtectionStore.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/ProgramWindows.h"
-#include "app/QtText.h"
 #include "app/TForm1.h"
 #include "platform/Platform.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "scheme/StarterSchemes.h"
 

@@ -3,18 +3,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "text/Encoding.h"
 
 namespace tidora {
 
-namespace {
-
-QString ToQString(const std::string& text) {
-    return QString::fromStdU16String(Cp936ToUtf16(text));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CatalogueGrid::CatalogueGrid(const CatalogueColumns& columns, QWidget* parent)
     : QWidget(parent), m_columns(columns), m_noselect(PicturePath("Noselect.png")) {

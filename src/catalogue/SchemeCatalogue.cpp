@@ -10,6 +10,7 @@
 #include "catalogue/CatalogueWidgets.h"
 #include "locations/Locations.h"
 #include "platform/Platform.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
@@ -32,10 +33,6 @@ constexpr int kLowerStripUnfoldedTop = kGridTop + CatalogueGrid::kIconRowHeight 
 constexpr int kFoldedPanelHeight = 50;
 constexpr int kPageButtonTop = kGridTop + kGridHeight + 14 + 5;
 constexpr int kNextPageLeft = 45 + 660 - 15 - 10;
-
-QString ToQString(const std::string& text) {
-    return QString::fromStdU16String(Cp936ToUtf16(text));
-}
 
 QFont SongFont() {
     QFont font(QStringLiteral("宋体"));

@@ -237,9 +237,9 @@ void SchemeTreeDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
     }
     EditorValue value;
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        value.text = FromQString(edit->text());
+        value.text = ToCp936(edit->text());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        value.text = FromQString(combo->currentText());
+        value.text = ToCp936(combo->currentText());
     } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
         value.checked = box->isChecked();
     }

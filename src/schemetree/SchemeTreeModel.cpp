@@ -18,14 +18,6 @@ bool IsMixed(std::uint8_t state) {
 
 }  // namespace
 
-QString ToQString(std::string_view text) {
-    return QString::fromStdU16String(Cp936ToUtf16(text));
-}
-
-std::string FromQString(const QString& text) {
-    return Utf16ToCp936(text.toStdU16String()).value_or(std::string());
-}
-
 SchemeTreeModel::SchemeTreeModel(SchemeTree& scheme, QObject* parent)
     : QAbstractItemModel(parent), m_scheme(scheme) {}
 

@@ -10,15 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "qttext/QtText.h"
 #include "storage/NodeTree.h"
 
 namespace tidora {
 
 class SchemeTree;
-
-// Code page 936 to QString and back, at the edge between the core and the window.
-QString ToQString(std::string_view text);
-std::string FromQString(const QString& text);
 
 class SchemeTreeModel : public QAbstractItemModel {
     Q_OBJECT

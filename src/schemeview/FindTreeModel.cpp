@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "platform/Platform.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "text/Encoding.h"
 
@@ -20,10 +21,6 @@ constexpr quintptr kTopLevel = 0;
 
 const QColor kTextColour(240, 240, 240);  // 15790320
 const QColor kAttentionColour(Qt::red);
-
-QString ToQString(std::string_view text) {
-    return QString::fromStdU16String(Cp936ToUtf16(text));
-}
 
 }  // namespace
 

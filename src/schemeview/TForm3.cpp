@@ -20,6 +20,7 @@
 #include "platform/Platform.h"
 #include "protection/ProtectionStore.h"
 #include "protection/RuleCommands.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "schemetree/SchemeTreeView.h"
 #include "search/FirstRunWalk.h"
@@ -37,10 +38,6 @@
 namespace tidora {
 
 namespace {
-
-QString ToQString(std::string_view text) {
-    return QString::fromStdU16String(Cp936ToUtf16(text));
-}
 
 // The texts the log's lines are recognised by.
 const QString kDoneMarker = QStringLiteral("已完成");

@@ -333,7 +333,7 @@ void TestSchemeTree::refusedCells() {
     QFETCH(QString, location);
     SchemeFixture f;
     if (!location.isEmpty()) {
-        f.scheme.record(f.rule(f.itemA, 0)).location = FromQString(location);
+        f.scheme.record(f.rule(f.itemA, 0)).location = ToCp936(location);
     }
     f.open(f.itemA);
     const QModelIndex cell =
