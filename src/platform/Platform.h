@@ -180,6 +180,19 @@ public:
 
     // The host's own spelling of a path (UTF-8 on posix), for the windows' icon lookups.
     virtual std::optional<std::string> hostPath(std::string_view path) = 0;
+
+    // --- Paths a person sees and types -------------------------------------------------------
+    // The core and the stored files keep the drive form ("C:\tmp\"); a person on a host whose
+    // paths look otherwise sees and types the host's form ("/tmp/"). Both texts are program
+    // texts (code page 936 / GB18030). Where the host is Windows, or a sandbox plays Windows,
+    // both conversions are the identity.
+
+    // The path as a person should see it. A path the host cannot express is shown as it is.
+    virtual std::string displayPath(std::string_view path) { return std::string(path); }
+
+    // A path as a person typed it, in the drive form; the text as it is when it is not a host
+    // path (a drive path, a variable such as %TempDir%, a location word).
+    virtual std::string pathFromUser(std::string_view text) { return std::string(text); }
 };
 
 // The platform for this process: the sandbox named by TIDORA_SANDBOX when that is set,
