@@ -75,9 +75,9 @@ void TEffectBmp::Draw(QPainter& painter, int x, int y) const {
         x, y, QImage(m_pixels.data(), m_width, m_height, m_rowBytes, QImage::Format_BGR888));
 }
 
-void DrawTransparentPicture(QPainter& painter, int x, int y, const QImage& picture) {
+QImage WithoutKeyColour(const QImage& picture) {
     if (picture.isNull()) {
-        return;
+        return {};
     }
     QImage masked = picture.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = masked.pixel(0, masked.height() - 1) & RGB_MASK;
@@ -89,7 +89,13 @@ void DrawTransparentPicture(QPainter& painter, int x, int y, const QImage& pictu
             }
         }
     }
-    painter.drawImage(x, y, masked);
+    return masked;
+}
+
+void DrawTransparentPicture(QPainter& painter, int x, int y, const QImage& picture) {
+    if (!picture.isNull()) {
+        painter.drawImage(x, y, WithoutKeyColour(picture));
+    }
 }
 
 TEffectGControl::TEffectGControl(QWidget* parent) : QWidget(parent) {

@@ -36,6 +36,10 @@ private:
     std::vector<std::uint8_t> m_pixels;
 };
 
+// A copy of `picture` in which every pixel of exactly the colour of its bottom-left pixel is
+// fully transparent.
+QImage WithoutKeyColour(const QImage& picture);
+
 // Draws `picture` at (x, y) leaving out every pixel of exactly the colour of its bottom-left
 // pixel.
 void DrawTransparentPicture(QPainter& painter, int x, int y, const QImage& picture);

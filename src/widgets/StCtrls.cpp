@@ -1,9 +1,12 @@
 #include "StCtrls.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "WidgetAccessibility.h"
 
 namespace tidora {
 
@@ -32,6 +35,7 @@ TepStatusProgressPanel::TepStatusProgressPanel(QWidget* parent)
     : QWidget(parent),
       m_frameInnerColor(palette().color(QPalette::Light)),
       m_frameOuterColor(palette().color(QPalette::Dark)) {
+    InstallWidgetAccessibility();
     // The panel paints every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     resize(65, 17);
@@ -77,6 +81,10 @@ void TepStatusProgressPanel::setProgress(qint32 value) {
     }
     m_progress = clamped;
     repaint(barArea());
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, m_progress);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TepStatusProgressPanel::setShowProgressInfo(bool show) {
@@ -110,6 +118,10 @@ void TepStatusProgressPanel::setText(const QString& text) {
     }
     m_text = text;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TepStatusProgressPanel::setFrameKind(TFrameKind kind) {

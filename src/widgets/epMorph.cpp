@@ -1,30 +1,58 @@
 #include "epMorph.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <limits>
+
+#include "WidgetAccessibility.h"
 
 namespace tidora {
 
 namespace {
 
 constexpr double kMorphStep = 0.1;
+// The focus frame: the light steel blue of the windows' accents, bright against the charcoal,
+// navy and pressed faces of the glyphs alike.
+const QColor kFocusFrameColour(150, 205, 255);
+// A disabled button shows its normal picture in grey, half faded into what lies beneath.
+constexpr double kDisabledOpacity = 0.45;
 
-// Places `glyph` at (0, 0) on a white bitmap of `size`: a larger glyph is clipped, a smaller
-// one padded, so that the two pictures of a morph always match.
-QImage WorkingBitmap(const QImage& glyph, const QSize& size) {
+// Places `glyph` at (0, 0) on a white bitmap of `size` device pixels at `ratio`: a larger glyph
+// is clipped, a smaller one padded, so that the two pictures of a morph always match.
+QImage WorkingBitmap(const QImage& glyph, const QSize& size, qreal ratio) {
     QImage bitmap(size, QImage::Format_RGB32);
+    bitmap.setDevicePixelRatio(ratio);
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
     painter.drawImage(0, 0, glyph);
     return bitmap;
 }
 
+QImage Greyed(const QImage& picture) {
+    QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < grey.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(row));
+        for (int col = 0; col < grey.width(); ++col) {
+            const int level = qGray(line[col]);
+            line[col] = qRgba(level, level, level, qAlpha(line[col]));
+        }
+    }
+    return grey;
+}
+
+bool PlainKey(const QKeyEvent* event) {
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 }  // namespace
 
 TepMorphButton::TepMorphButton(QWidget* parent) : TEffectGControl(parent) {
+    InstallWidgetAccessibility();
+    // Tab reaches the button; a click does not take the focus from where the user works.
+    setFocusPolicy(Qt::TabFocus);
     resize(100, 100);
     m_morphTimer.setInterval(static_cast<int>(m_interval));
     connect(&m_morphTimer, &QTimer::timeout, this, &TepMorphButton::stepMorph);
@@ -122,7 +150,7 @@ void TepMorphButton::TrackHot(const QPointF& position) {
 }
 
 void TepMorphButton::enterEvent(QEnterEvent* event) {
-    if (!m_hot) {
+    if (!m_hot && isEnabled()) {
         MouseEnter();
     }
     TEffectGControl::enterEvent(event);
@@ -169,38 +197,134 @@ void TepMorphButton::mouseReleaseEvent(QMouseEvent* event) {
         m_factor = m_hot ? 1.0 : 0.0;
         Redraw();
     }
-    if (m_hot) {
-        if (m_clickSound != nullptr) {
-            m_clickSound->Play();
-        }
-        emit clicked();
-    }
     event->accept();
+    if (m_hot) {
+        click();
+    }
 }
 
-void TepMorphButton::DrawGlyph(QPainter& painter, const QImage& glyph) const {
-    if (m_glyphsTransparent) {
-        DrawTransparentPicture(painter, 0, 0, glyph);
-    } else {
-        painter.drawImage(0, 0, glyph);
+void TepMorphButton::click() {
+    if (!isEnabled()) {
+        return;
     }
+    if (m_clickSound != nullptr) {
+        m_clickSound->Play();
+    }
+    emit clicked();
+}
+
+void TepMorphButton::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space && PlainKey(event)) {
+        // Held down, the button shows its pressed picture; it acts when Space comes up.
+        if (!event->isAutoRepeat() && !m_spaceHeld) {
+            m_spaceHeld = true;
+            Redraw();
+        }
+        event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PlainKey(event)) {
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            click();
+        }
+        return;
+    }
+    TEffectGControl::keyPressEvent(event);
+}
+
+void TepMorphButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && m_spaceHeld) {
+        m_spaceHeld = false;
+        Redraw();
+        event->accept();
+        click();
+        return;
+    }
+    TEffectGControl::keyReleaseEvent(event);
+}
+
+void TepMorphButton::focusInEvent(QFocusEvent* event) {
+    TEffectGControl::focusInEvent(event);
+    update();
+}
+
+void TepMorphButton::focusOutEvent(QFocusEvent* event) {
+    // Space let go elsewhere does not act here.
+    m_spaceHeld = false;
+    TEffectGControl::focusOutEvent(event);
+    update();
+}
+
+void TepMorphButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        ResetState();
+    }
+    TEffectGControl::changeEvent(event);
+}
+
+void TepMorphButton::ResetState() {
+    m_morphTimer.stop();
+    m_factor = 0.0;
+    m_hot = false;
+    m_pressed = false;
+    m_spaceHeld = false;
+    update();
+}
+
+QImage TepMorphButton::CurrentPicture() const {
+    if (m_upGlyph.isNull() || m_activeGlyph.isNull()) {
+        return {};
+    }
+    QImage picture;
+    if (((m_hot && m_pressed) || m_spaceHeld) && !m_downGlyph.isNull()) {
+        picture = m_downGlyph;
+    } else {
+        // The blend works on device pixels; the result keeps the normal picture's ratio, so a
+        // twice-size picture draws at its logical size.
+        const qreal ratio = m_upGlyph.devicePixelRatio();
+        const QSize size = m_upGlyph.size();
+        TEffectBmp blend(WorkingBitmap(m_upGlyph, size, ratio));
+        blend.Morph(TEffectBmp(WorkingBitmap(m_activeGlyph, size, ratio)), m_factor);
+        picture = blend.toImage();
+        picture.setDevicePixelRatio(ratio);
+    }
+    return m_glyphsTransparent ? WithoutKeyColour(picture) : picture;
+}
+
+void TepMorphButton::DrawFocusFrame(QPainter& painter) const {
+    QRect frame = rect();
+    if (!m_upGlyph.isNull()) {
+        frame &= QRect(QPoint(0, 0), m_upGlyph.deviceIndependentSize().toSize());
+    }
+    if (frame.width() < 3 || frame.height() < 3) {
+        return;
+    }
+    // One logical pixel along the edge, the corners left out so that it follows the rounded
+    // faces of the glyphs.
+    const int w = frame.width();
+    const int h = frame.height();
+    painter.fillRect(QRect(1, 0, w - 2, 1), kFocusFrameColour);
+    painter.fillRect(QRect(1, h - 1, w - 2, 1), kFocusFrameColour);
+    painter.fillRect(QRect(0, 1, 1, h - 2), kFocusFrameColour);
+    painter.fillRect(QRect(w - 1, 1, 1, h - 2), kFocusFrameColour);
 }
 
 void TepMorphButton::DrawContent(QPainter& painter) {
-    if (m_upGlyph.isNull() || m_activeGlyph.isNull()) {
-        return;
+    const QImage picture = CurrentPicture();
+    if (!picture.isNull()) {
+        if (isEnabled()) {
+            painter.drawImage(0, 0, picture);
+        } else {
+            painter.save();
+            painter.setOpacity(kDisabledOpacity);
+            painter.drawImage(0, 0, Greyed(picture));
+            painter.restore();
+        }
     }
-    if (m_hot && m_pressed && !m_downGlyph.isNull()) {
-        DrawGlyph(painter, m_downGlyph);
-        return;
-    }
-    const QSize size = m_upGlyph.size();
-    TEffectBmp blend(WorkingBitmap(m_upGlyph, size));
-    blend.Morph(TEffectBmp(WorkingBitmap(m_activeGlyph, size)), m_factor);
-    if (m_glyphsTransparent) {
-        DrawTransparentPicture(painter, 0, 0, blend.toImage());
-    } else {
-        blend.Draw(painter, 0, 0);
+    if (hasFocus()) {
+        DrawFocusFrame(painter);
     }
 }
 

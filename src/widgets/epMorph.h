@@ -1,5 +1,7 @@
 // A painted picture button that cross-fades from its normal to its highlighted picture while
-// the mouse rests on it.
+// the mouse rests on it. It takes the focus by Tab, shows it with a frame and acts on Space and
+// Enter like a push button. Pictures with a device pixel ratio above 1 (the "@2x" files) are
+// drawn at their logical size, sharp on a high-density screen.
 #pragma once
 
 #include <QImage>
@@ -53,12 +55,22 @@ public:
     // One tick of the morph timer: a step up or down. Tests step it directly.
     void stepMorph();
 
+public slots:
+    // Acts as a completed click would: the click sound, then clicked(). Nothing while disabled.
+    void click();
+
 signals:
-    // The left button was released over the button.
+    // The left button was released over the button, Space was released or Enter pressed while
+    // it had the focus, or assistive technology pressed it.
     void clicked();
 
 protected:
     void DrawContent(QPainter& painter) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -76,7 +88,11 @@ private:
     void StartMorph(Step step);
     void StepUp();
     void StepDown();
-    void DrawGlyph(QPainter& painter, const QImage& glyph) const;
+    // The picture of the current state, blended and with the key colour left out as set.
+    QImage CurrentPicture() const;
+    void DrawFocusFrame(QPainter& painter) const;
+    // Back to the normal picture at once: no fade, no press, not hot.
+    void ResetState();
 
     QImage m_upGlyph;
     QImage m_activeGlyph;
@@ -89,6 +105,7 @@ private:
     double m_factor = 0.0;
     bool m_hot = false;
     bool m_pressed = false;
+    bool m_spaceHeld = false;  // Space is down while the button has the focus
     QTimer m_morphTimer;
     Step m_step = Step::Up;
 };

@@ -1,4 +1,5 @@
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -67,6 +68,33 @@ QWidget* FilledChild(QWidget* parent, QRect geometry, QColor color) {
     return child;
 }
 
+const QColor kFocusFrame(150, 205, 255);
+
+// A window with a line edit, then `count` buttons, shown and active so that Tab moves the focus.
+struct TabWindow {
+    QWidget window;
+    QLineEdit* edit = new QLineEdit(&window);
+    QList<TepMorphButton*> buttons;
+
+    explicit TabWindow(int count) {
+        window.resize(200, 60);
+        edit->setGeometry(0, 0, 60, 20);
+        for (int i = 0; i < count; ++i) {
+            auto* button = new TepMorphButton(&window);
+            button->setGeometry(70 + i * 30, 0, 20, 20);
+            SetUpRedBlue(*button);
+            buttons << button;
+        }
+    }
+
+    bool show() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        edit->setFocus();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
 }  // namespace
 
 class TestMorphButton : public QObject {
@@ -90,6 +118,12 @@ private slots:
     void transparentPaintsParentAndLowerSiblings();
     void soundsPlayOnEnterAndBeforeClick();
     void soundReferenceClearsWithPlayer();
+    void keysActLikePushButton_data();
+    void keysActLikePushButton();
+    void spaceHeldShowsDownGlyphAndFocusLossCancels();
+    void tabReachesEnabledButtonsAndShowsFrame();
+    void clickLeavesFocusWhereItWas();
+    void disabledButtonLooksGreyAndNeverActs();
 };
 
 void TestMorphButton::defaults() {
@@ -394,6 +428,128 @@ void TestMorphButton::soundReferenceClearsWithPlayer() {
     delete player;
     QCOMPARE(button.clickSound(), nullptr);
     tidora::SetSoundCall(previous);
+}
+
+void TestMorphButton::keysActLikePushButton_data() {
+    // Each step is a key, pressed (+) or released (-), with auto-repeat marked by "r".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("clicks");
+    // clang-format off
+    QTest::newRow("space")                  << QStringList{"+Space", "-Space"} << 1;
+    QTest::newRow("space repeats")          << QStringList{"+Space", "r+Space", "r+Space", "-Space"} << 1;
+    QTest::newRow("space only pressed")     << QStringList{"+Space"} << 0;
+    QTest::newRow("return")                 << QStringList{"+Return", "-Return"} << 1;
+    QTest::newRow("keypad enter")           << QStringList{"+Enter", "-Enter"} << 1;
+    QTest::newRow("return repeats")         << QStringList{"+Return", "r+Return", "-Return"} << 1;
+    QTest::newRow("ctrl+space")             << QStringList{"+Ctrl+Space", "-Ctrl+Space"} << 0;
+    QTest::newRow("shift+return")           << QStringList{"+Shift+Return"} << 0;
+    QTest::newRow("another key")            << QStringList{"+A", "-A"} << 0;
+    // clang-format on
+}
+
+void TestMorphButton::keysActLikePushButton() {
+    QFETCH(QStringList, steps);
+    TepMorphButton button;
+    SetUpRedBlue(button);
+    QSignalSpy clicks(&button, &TepMorphButton::clicked);
+    for (QString step : steps) {
+        const bool repeat = step.startsWith('r');
+        if (repeat)
+            step.remove(0, 1);
+        const bool press = step.startsWith('+');
+        const QKeyCombination combination = QKeySequence(step.mid(1))[0];
+        Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+        Qt::Key key = combination.key();
+        if (key == Qt::Key_Enter)
+            modifiers |= Qt::KeypadModifier;
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, QString(),
+                        repeat);
+        QCoreApplication::sendEvent(&button, &event);
+    }
+    QTEST(int(clicks.size()), "clicks");
+}
+
+void TestMorphButton::spaceHeldShowsDownGlyphAndFocusLossCancels() {
+    TabWindow w(1);
+    TepMorphButton& button = *w.buttons[0];
+    button.setDownGlyph(SolidGlyph(QSize(20, 20), Qt::green));
+    QVERIFY(w.show());
+    button.setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(&button, &TepMorphButton::clicked);
+
+    QTest::keyPress(&button, Qt::Key_Space);
+    QCOMPARE(Rendered(button).pixelColor(5, 5), QColor(Qt::green));
+    QTest::keyRelease(&button, Qt::Key_Space);
+    QCOMPARE(Rendered(button).pixelColor(5, 5), QColor(Qt::red));
+    QCOMPARE(clicks.size(), 1);
+
+    QTest::keyPress(&button, Qt::Key_Space);
+    w.edit->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Rendered(button).pixelColor(5, 5), QColor(Qt::red));
+    QTest::keyRelease(&button, Qt::Key_Space);
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestMorphButton::tabReachesEnabledButtonsAndShowsFrame() {
+    TabWindow w(3);
+    w.buttons[1]->setEnabled(false);
+    QVERIFY(w.show());
+    QCOMPARE(Rendered(*w.buttons[0]).pixelColor(0, 10), QColor(Qt::red));
+
+    QTest::keyClick(w.edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.buttons[0]);
+    QImage image = Rendered(*w.buttons[0]);
+    for (const QPoint& edge : {QPoint(0, 10), QPoint(19, 10), QPoint(10, 0), QPoint(10, 19)})
+        QCOMPARE(image.pixelColor(edge), kFocusFrame);
+    QCOMPARE(image.pixelColor(10, 10), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(1, 10), QColor(Qt::red));
+
+    QTest::keyClick(w.buttons[0], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.buttons[2]);  // the disabled one is passed over
+    QCOMPARE(Rendered(*w.buttons[0]).pixelColor(0, 10), QColor(Qt::red));
+    QTest::keyClick(w.buttons[2], Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w.buttons[0]);
+}
+
+void TestMorphButton::clickLeavesFocusWhereItWas() {
+    TabWindow w(1);
+    QVERIFY(w.show());
+    QSignalSpy clicks(w.buttons[0], &TepMorphButton::clicked);
+    QTest::mouseClick(w.buttons[0], Qt::LeftButton, {}, kInside);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), w.edit);
+}
+
+void TestMorphButton::disabledButtonLooksGreyAndNeverActs() {
+    TabWindow w(1);
+    TepMorphButton& button = *w.buttons[0];
+    button.setColor(Qt::black);
+    QVERIFY(w.show());
+    button.setFocus(Qt::TabFocusReason);
+    Enter(button);
+    button.stepMorph();
+    QSignalSpy clicks(&button, &TepMorphButton::clicked);
+
+    button.setEnabled(false);
+    QVERIFY(!button.hasFocus());
+    QVERIFY(!button.hot());
+    QVERIFY(!button.morphTimerActive());
+    QCOMPARE(button.morphFactor(), 0.0);
+    // The red normal picture in grey, faded towards the black beneath: dimmer than red's grey.
+    const QColor shown = Rendered(button).pixelColor(5, 5);
+    QCOMPARE(shown.red(), shown.green());
+    QCOMPARE(shown.green(), shown.blue());
+    QVERIFY(shown.red() > 0 && shown.red() < qGray(qRgb(255, 0, 0)));
+
+    Enter(button);
+    QVERIFY(!button.hot());
+    button.click();
+    QTest::keyClick(&button, Qt::Key_Return);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, kInside);
+    QCOMPARE(clicks.size(), 0);
+
+    button.setEnabled(true);
+    QCOMPARE(Rendered(button).pixelColor(5, 5), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestMorphButton)
