@@ -1,5 +1,6 @@
 #include "resources/Pictures.h"
 
+#include <QFile>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ constexpr PictureSpec kPictures[] = {
 
 constexpr const char* kGlyphStates[] = {"up", "active", "down"};
 
+constexpr int kAppIconSizes[] = {16, 32, 48, 256};
+
 }  // namespace
 
 void InitPictures() {
@@ -112,6 +115,43 @@ QString PicturePath(const QString& file) {
 
 QString MorphGlyphPath(const QString& button, const char* state) {
     return PicturePath(button + QLatin1Char('_') + QLatin1String(state) + QStringLiteral(".png"));
+}
+
+QString DoubleSizeName(const QString& file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? file + QStringLiteral("@2x")
+                   : file.left(dot) + QStringLiteral("@2x") + file.mid(dot);
+}
+
+QString PicturePath(const QString& file, qreal devicePixelRatio) {
+    if (devicePixelRatio > 1.0) {
+        const QString doubled = PicturePath(DoubleSizeName(file));
+        if (QFile::exists(doubled)) {
+            return doubled;
+        }
+    }
+    return PicturePath(file);
+}
+
+QString MorphGlyphPath(const QString& button, const char* state, qreal devicePixelRatio) {
+    return PicturePath(button + QLatin1Char('_') + QLatin1String(state) + QStringLiteral(".png"),
+                       devicePixelRatio);
+}
+
+std::span<const int> AppIconSizes() {
+    return kAppIconSizes;
+}
+
+QString AppIconPath(int size) {
+    return PicturePath(QStringLiteral("tidora-%1.png").arg(size));
+}
+
+QIcon AppIcon() {
+    QIcon icon;
+    for (int size : kAppIconSizes) {
+        icon.addFile(AppIconPath(size), QSize(size, size));
+    }
+    return icon;
 }
 
 std::span<const PictureSpec> PictureCatalogue() {

@@ -8,6 +8,10 @@ grey for what is open, steel blue and the warm red of the progress bar as accent
 drawn four times larger and scaled down, so edges stay smooth at the small sizes the windows use;
 text is drawn at its final size with WenQuanYi Micro Hei so that it stays sharp.
 
+Every picture is drawn twice: at its size ("Foo.png") and at twice its size ("Foo@2x.png", the
+name Qt looks for on a screen with a device pixel ratio of 2).  Coordinates stay in the pixels of
+the plain picture; the zoom Z multiplies them, so both come from the same drawing code.
+
 The output is deterministic: running the script twice gives the same files.
 """
 
@@ -21,6 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "images")
 FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 S = 4  # supersampling factor for shapes
+Z = 1  # zoom of the pictures being drawn: 1, then 2 for the "@2x" set
 
 # ---------------------------------------------------------------- palette
 BLACK = (0, 0, 0)
@@ -70,8 +75,8 @@ class Canvas:
     """
 
     def __init__(self, w, h, background=(0, 0, 0, 0), scale=S):
-        self.w, self.h, self.s = w, h, scale
-        self.im = Image.new("RGBA", (w * scale, h * scale), background)
+        self.w, self.h, self.s = w * Z, h * Z, scale * Z
+        self.im = Image.new("RGBA", (self.w * scale, self.h * scale), background)
 
     def _xy(self, pts):
         return [(x * self.s, y * self.s) for x, y in pts]
@@ -195,18 +200,17 @@ class Canvas:
 
 
 def text_layer(img, text, size, colour, x=None, y=None, bold=False):
-    """Draws text on the final-size image; None for x or y centres it on that axis."""
-    f = font(size)
+    """Draws text on the final-size image at the zoom Z; x and y are in the plain picture's
+    pixels, None centres the text on that axis."""
+    f = font(size * Z)
     l, t, r, b = f.getbbox(text)
-    if x is None:
-        x = (img.width - (r - l)) / 2 - l
-    if y is None:
-        y = (img.height - (b - t)) / 2 - t
+    x = (img.width - (r - l)) / 2 - l if x is None else x * Z
+    y = (img.height - (b - t)) / 2 - t if y is None else y * Z
     layer = Image.new("RGBA", img.size, rgba(colour, 0))
     d = ImageDraw.Draw(layer)
     d.text((round(x), round(y)), text, font=f, fill=rgba(colour))
     if bold:
-        d.text((round(x) + 1, round(y)), text, font=f, fill=rgba(colour))
+        d.text((round(x) + Z, round(y)), text, font=f, fill=rgba(colour))
     return Image.alpha_composite(img, layer)
 
 
@@ -577,7 +581,8 @@ def tree_bar(top, bottom, edge, arrow, arrow_colour, width=46):
     else:
         icon_arrow(c, ax, 9, 7, 4.5, "up", arrow_colour)
     img = c.image().convert("RGB")
-    return img.crop((0, 0, 6, h)), img.crop((10, 0, 11, h)), img.crop((width - 15, 0, width, h))
+    return (img.crop((0, 0, 6 * Z, h * Z)), img.crop((10 * Z, 0, 11 * Z, h * Z)),
+            img.crop(((width - 15) * Z, 0, width * Z, h * Z)))
 
 
 def caption_band():
@@ -595,7 +600,8 @@ def caption_band():
     for x in (0, 1):
         for y in range(2, 22):
             right.putpixel((x, y), edge)
-    return centre, right
+    # drawn pixel by pixel: at the zoom every pixel becomes a square, which keeps the edges sharp
+    return (centre.resize((Z, h * Z), Image.NEAREST), right.resize((10 * Z, h * Z), Image.NEAREST))
 
 
 def draw_tree():
@@ -832,22 +838,82 @@ def draw_log_and_results():
     save_gif("ShowOrHintVideraNode.gif", [shield_frame(i, 12) for i in range(12)], 110)
 
 
+# ---------------------------------------------------------------- application icon
+ICON_DIR = os.path.join(HERE, "icons", "hicolor")
+ICON_SIZES = (16, 32, 48, 64, 128, 256)   # the desktop's icon theme
+ICON_RESOURCE_SIZES = (16, 32, 48, 256)   # compiled in for the window icon
+
+
+def sparkle(c, x, y, r, colour):
+    c.poly([(x, y - r), (x + r * 0.28, y - r * 0.28), (x + r, y), (x + r * 0.28, y + r * 0.28),
+            (x, y + r), (x - r * 0.28, y + r * 0.28), (x - r, y), (x - r * 0.28, y - r * 0.28)], colour)
+
+
+def app_icon(n):
+    """The program's icon at n x n pixels: a broom sweeping on a navy tile, drawn in a 32-unit
+    square.  The smallest size leaves out the fine strands and the small sparkles."""
+    scale = max(S, S * n // 32)
+    c = Canvas(32, 32, scale=scale)
+    small = n <= 16
+    c.rrect((1, 1, 31, 31), 7, fill=("v", (58, 104, 188), (14, 30, 76)), outline=NAVY_EDGE,
+            width=max(0.7, 24 / n))
+    c.rrect((2.5, 2.5, 29.5, 14), 5.5, fill=(255, 255, 255, 22))
+    # the handle, then the head with its red binding
+    c.line([(25.5, 5), (15.2, 16.8)], ("v", (232, 176, 112), (158, 100, 52)), 2.8 if small else 2.3)
+    head = [(13.5, 13.5), (20, 19), (14.5, 28.5), (4.5, 24)]
+    c.poly(head, ("v", (255, 206, 96), AMBER_DARK))
+    if not small:
+        for k in range(5):
+            t = (k + 1) / 6
+            top = (13.5 + (20 - 13.5) * t, 13.5 + (19 - 13.5) * t)
+            bottom = (4.5 + (14.5 - 4.5) * t, 24 + (28.5 - 24) * t)
+            mid = (top[0] + (bottom[0] - top[0]) * 0.45, top[1] + (bottom[1] - top[1]) * 0.45)
+            c.line([mid, (bottom[0] + 0.2, bottom[1] - 0.4)], (150, 96, 24, 190), 0.6)
+    c.poly([(13.5, 13.5), (20, 19), (18.75, 21.2), (11.85, 15.4)], RED)
+    sparkle(c, 25.5, 21.5, 3.6 if small else 3.2, (214, 238, 255))
+    if not small:
+        sparkle(c, 22.5, 27.5, 2.0, (190, 226, 255))
+        sparkle(c, 7.5, 7.5, 2.4, (190, 226, 255))
+    return c.im.resize((n, n), Image.BOX)
+
+
+def draw_app_icon():
+    written = []
+    for n in ICON_SIZES:
+        folder = os.path.join(ICON_DIR, f"{n}x{n}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        app_icon(n).save(os.path.join(folder, "tidora.png"), optimize=True)
+        written.append(n)
+    return written
+
+
 # ---------------------------------------------------------------- output
 WRITTEN = []
 
 
+def zoomed(name):
+    """The file name at the zoom being drawn: "Foo.png", or "Foo@2x.png" at twice the size."""
+    if Z == 1:
+        return name
+    stem, ext = os.path.splitext(name)
+    return f"{stem}@{Z}x{ext}"
+
+
 def save_png(name, img, alpha=True):
+    name = zoomed(name)
     img = img if alpha else (on_black(img) if img.mode == "RGBA" else img.convert("RGB"))
     img.save(os.path.join(OUT, name), optimize=True)
     WRITTEN.append(name)
 
 
 def save_jpeg(name, img):
+    name = zoomed(name)
     img.save(os.path.join(OUT, name), quality=92, subsampling=0, optimize=True)
     WRITTEN.append(name)
 
 
 def save_gif(name, frames, delay_ms):
+    name = zoomed(name)
     # one palette for all frames, so the colours do not flicker from frame to frame
     strip = Image.new("RGB", (frames[0].width, frames[0].height * len(frames)))
     for i, f in enumerate(frames):
@@ -864,20 +930,26 @@ def write_qrc():
              '<RCC version="1.0">', '    <qresource prefix="/pictures">']
     for name in sorted(WRITTEN, key=str.lower):
         lines.append(f'        <file alias="{name}">images/{name}</file>')
+    for n in ICON_RESOURCE_SIZES:
+        lines.append(f'        <file alias="tidora-{n}.png">icons/hicolor/{n}x{n}/apps/tidora.png</file>')
     lines += ['    </qresource>', '</RCC>', '']
     with open(os.path.join(HERE, "pictures.qrc"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
 
 
 def main():
+    global Z
     os.makedirs(OUT, exist_ok=True)
-    save_jpeg("BackUPImage.jpg", band(True))
-    save_jpeg("BackDownImage.jpg", band(False))
-    draw_buttons()
-    draw_tree()
-    draw_catalogue()
-    draw_options()
-    draw_log_and_results()
+    for Z in (1, 2):
+        save_jpeg("BackUPImage.jpg", band(True))
+        save_jpeg("BackDownImage.jpg", band(False))
+        draw_buttons()
+        draw_tree()
+        draw_catalogue()
+        draw_options()
+        draw_log_and_results()
+    Z = 1
+    draw_app_icon()
     # drop pictures that are no longer drawn, so the folder holds exactly this set
     for old in os.listdir(OUT):
         if old not in WRITTEN:

@@ -1,13 +1,17 @@
 // Loads every picture of the windows through the compiled-in resources, the way the windows load
 // them, and writes them out as PNG files for a person to look at:
 //
-//   <out>/pictures/<name>.png        every still picture
-//   <out>/frames/<name>_<nn>.png     every frame of every animation
+//   <out>/pictures/<name>.png        every still picture, also the "@2x" ones
+//   <out>/frames/<name>_<nn>.png     every frame of every animation, also the "@2x" ones
 //   <out>/contact-sheet.png          all of them, labelled and magnified, plus the pieces
 //                                    assembled the way the windows put them together
+//   <out>/contact-sheet@2x.png       the same from the twice-size pictures, assembled on a
+//                                    canvas with a device pixel ratio of 2
 //
 // Exits with 1, listing the faults, when a picture is missing, does not decode, has another size
-// than the windows' layout needs, is not in the format its name says, or when a picture is
+// than the windows' layout needs, is not in the format its name says, when its twice-size file
+// is missing, not exactly twice its size, not read at a device pixel ratio of 2 or has other
+// frames, when an application icon is missing or has another size, or when a picture is
 // compiled in that the catalogue does not know.
 //
 // Usage: picture_gallery <output folder>   (QT_QPA_PLATFORM=offscreen works without a display)
@@ -30,7 +34,7 @@
 namespace {
 
 struct Loaded {
-    QString file;
+    QString file;  // the plain picture's name, also for a twice-size picture
     QSize size;
     std::vector<QImage> frames;  // one for a still picture
     int delayMs = 0;             // animations only
@@ -66,11 +70,13 @@ bool isButtonPicture(const QString& file) {
     return false;
 }
 
-bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
-    const QString file = QString::fromLatin1(spec.file);
+// Loads `file` (the plain picture's name, or its twice-size name when `zoom` is 2) and checks it
+// is `size` times `zoom`.
+bool load(const QString& plainFile, QSize size, int zoom, Loaded& out, QStringList& faults) {
+    const QString file = zoom == 1 ? plainFile : tidora::DoubleSizeName(plainFile);
     const QString path = tidora::PicturePath(file);
-    const QSize expected(spec.width, spec.height);
-    out.file = file;
+    const QSize expected = size * zoom;
+    out.file = plainFile;
     out.size = expected;
     auto fault = [&](const QString& what) {
         faults << file + QLatin1String(": ") + what;
@@ -101,6 +107,11 @@ bool load(const tidora::PictureSpec& spec, Loaded& out, QStringList& faults) {
         }
         if (isButtonPicture(file) && image.pixel(0, image.height() - 1) != qRgb(0, 0, 0)) {
             return fault(QStringLiteral("bottom-left pixel is not black"));
+        }
+        if (image.devicePixelRatio() != zoom) {
+            return fault(QStringLiteral("is read at a device pixel ratio of %1, not %2")
+                             .arg(image.devicePixelRatio())
+                             .arg(zoom));
         }
         out.frames.push_back(image);
         return true;
@@ -221,6 +232,15 @@ QImage layOut(const std::vector<Section>& sections, int width) {
 // These put the pieces together the way the windows draw them, so that seams, alignment and
 // the overall look can be judged.
 
+// A black canvas of `size` logical pixels at `ratio`: the assembled views draw on it in logical
+// coordinates, so twice-size pictures land at their logical size.
+QImage blackCanvas(QSize size, qreal ratio) {
+    QImage canvas(size * ratio, QImage::Format_ARGB32);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::black);
+    return canvas;
+}
+
 class Pictures {
 public:
     explicit Pictures(const std::vector<Loaded>& loaded) {
@@ -285,9 +305,8 @@ void drawRuleRow(QPainter& p, const Pictures& pics, int left, int top, const int
     }
 }
 
-QImage schemeWindow(const Pictures& pics) {
-    QImage w(750, 450, QImage::Format_ARGB32);
-    w.fill(Qt::black);
+QImage schemeWindow(const Pictures& pics, qreal ratio) {
+    QImage w = blackCanvas({750, 450}, ratio);
     QPainter p(&w);
     p.drawImage(45, 10, pics["BackUPImage.jpg"]);
     p.drawImage(45, 335, pics["BackDownImage.jpg"]);
@@ -320,9 +339,8 @@ QImage schemeWindow(const Pictures& pics) {
     return w;
 }
 
-QImage mainWindow(const Pictures& pics) {
-    QImage w(750, 450, QImage::Format_ARGB32);
-    w.fill(Qt::black);
+QImage mainWindow(const Pictures& pics, qreal ratio) {
+    QImage w = blackCanvas({750, 450}, ratio);
     QPainter p(&w);
     p.drawImage(45, 65, pics["BackUPImage.jpg"]);
     p.drawImage(45, 300, pics["BackDownImage.jpg"]);
@@ -348,9 +366,8 @@ QImage mainWindow(const Pictures& pics) {
     return w;
 }
 
-QImage logList(const Pictures& pics, const Loaded& pointer, const Loaded& clock) {
-    QImage w(620, 210, QImage::Format_ARGB32);
-    w.fill(Qt::black);
+QImage logList(const Pictures& pics, const Loaded& pointer, const Loaded& clock, qreal ratio) {
+    QImage w = blackCanvas({620, 210}, ratio);
     QPainter p(&w);
     p.drawImage(0, 0, clock.frames.front());
     p.setFont(uiFont(13));
@@ -388,6 +405,96 @@ QImage logList(const Pictures& pics, const Loaded& pointer, const Loaded& clock)
     return w;
 }
 
+// Every picture in its section, and the assembled views when nothing is missing. `ratio` is 1
+// for the plain pictures and 2 for the twice-size ones, which are shown at half the zoom.
+std::vector<Section> sheetSections(const std::vector<Loaded>& loaded, int ratio, bool complete) {
+    std::vector<Section> sections(4);
+    const QString twice = ratio == 1 ? QString() : QStringLiteral(", twice the size");
+    const int zoom = ratio == 1 ? 3 : 2;
+    sections[0].title =
+        QStringLiteral("Morph button glyphs: up, active, down (x%1%2)").arg(zoom).arg(twice);
+    sections[1].title = QStringLiteral("Pictures (x%1; bands x1%2)").arg(zoom).arg(twice);
+    sections[2].title = QStringLiteral("Animations: every frame (x%1%2)").arg(zoom + 1).arg(twice);
+    sections[3].title =
+        QStringLiteral("Assembled as the windows draw them (device pixels%1)").arg(twice);
+    const Loaded* pointer = nullptr;
+    const Loaded* clock = nullptr;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        const Loaded& l = loaded[i];
+        const QString size = QStringLiteral("  %1 x %2").arg(l.size.width()).arg(l.size.height());
+        if (l.file.endsWith(QLatin1String("_up.png"))) {
+            std::vector<QImage> set = {l.frames.front()};
+            for (size_t j = i + 1; j < loaded.size() && j <= i + 2; ++j) {
+                if (baseName(loaded[j].file).startsWith(baseName(l.file).chopped(2))) {
+                    set.push_back(loaded[j].frames.front());
+                }
+            }
+            sections[0].tiles.push_back(tile(set, zoom, baseName(l.file).chopped(3) + size));
+        } else if (l.file.endsWith(QLatin1String("_active.png")) ||
+                   l.file.endsWith(QLatin1String("_down.png"))) {
+            continue;
+        } else if (l.frames.size() > 1) {
+            sections[2].tiles.push_back(
+                tile(l.frames, zoom + 1,
+                     l.file + size +
+                         QStringLiteral(", %1 frames, %2 ms").arg(l.frames.size()).arg(l.delayMs)));
+            if (l.file == QLatin1String("ZhiZengGif.gif"))
+                pointer = &l;
+            if (l.file == QLatin1String("clockgif.gif"))
+                clock = &l;
+        } else {
+            const int pictureZoom = l.size.width() > 200 ? 1 : zoom;
+            sections[1].tiles.push_back(tile(l.frames, pictureZoom, baseName(l.file) + size));
+        }
+    }
+    if (complete && pointer && clock) {
+        const Pictures pics(loaded);
+        sections[3].tiles.push_back(
+            tile({mainWindow(pics, ratio)}, 1, QStringLiteral("main window")));
+        sections[3].tiles.push_back(
+            tile({schemeWindow(pics, ratio)}, 1, QStringLiteral("scheme window, one item open")));
+        sections[3].tiles.push_back(tile({logList(pics, *pointer, *clock, ratio)}, 1,
+                                         QStringLiteral("search and cleanup log")));
+    }
+    return sections;
+}
+
+// The application icon at each compiled-in size: square, of that size, with an alpha channel.
+std::vector<QImage> loadAppIcons(QStringList& faults, QSet<QString>& known) {
+    std::vector<QImage> icons;
+    for (int size : tidora::AppIconSizes()) {
+        const QString path = tidora::AppIconPath(size);
+        known.insert(QFileInfo(path).fileName());
+        QImageReader reader(path);
+        const QImage icon = reader.read();
+        if (icon.isNull()) {
+            faults << path + QStringLiteral(": missing or unreadable: ") + reader.errorString();
+        } else if (icon.size() != QSize(size, size) || !icon.hasAlphaChannel()) {
+            faults << path + QStringLiteral(": is %1 x %2%3, needs %4 x %4 with alpha")
+                                 .arg(icon.width())
+                                 .arg(icon.height())
+                                 .arg(icon.hasAlphaChannel() ? "" : " without alpha")
+                                 .arg(size);
+        } else {
+            icons.push_back(icon);
+        }
+    }
+    if (tidora::AppIcon().availableSizes().size() != static_cast<qsizetype>(icons.size()))
+        faults << QStringLiteral("the application icon does not offer every size");
+    return icons;
+}
+
+void writeFrames(const QDir& out, const Loaded& l, const QString& name) {
+    if (l.frames.size() == 1) {
+        l.frames.front().save(out.filePath(QStringLiteral("pictures/") + name + ".png"));
+        return;
+    }
+    for (size_t i = 0; i < l.frames.size(); ++i) {
+        l.frames[i].save(out.filePath(
+            QStringLiteral("frames/%1_%2.png").arg(name).arg(i, 2, 10, QLatin1Char('0'))));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -406,90 +513,60 @@ int main(int argc, char** argv) {
 
     QStringList faults;
     std::vector<Loaded> loaded;
+    std::vector<Loaded> doubled;
     QSet<QString> known;
     for (const tidora::PictureSpec& spec : tidora::PictureCatalogue()) {
         const QString file = QString::fromLatin1(spec.file);
+        const QString doubleFile = tidora::DoubleSizeName(file);
         if (known.contains(file))
             faults << file + QStringLiteral(": listed twice");
         known.insert(file);
-        Loaded l;
-        if (load(spec, l, faults))
-            loaded.push_back(l);
+        known.insert(doubleFile);
+        const QSize size(spec.width, spec.height);
+        Loaded plain;
+        if (load(file, size, 1, plain, faults))
+            loaded.push_back(plain);
+        Loaded twice;
+        if (!load(file, size, 2, twice, faults))
+            continue;
+        if (!plain.frames.empty() && twice.frames.size() != plain.frames.size()) {
+            faults << doubleFile + QStringLiteral(": has %1 frame(s), the plain picture %2")
+                                       .arg(twice.frames.size())
+                                       .arg(plain.frames.size());
+        }
+        if (tidora::PicturePath(file, 2.0) != tidora::PicturePath(doubleFile))
+            faults << file + QStringLiteral(": a ratio of 2 does not choose the twice-size file");
+        doubled.push_back(twice);
     }
+    const std::vector<QImage> icons = loadAppIcons(faults, known);
     for (QDirIterator it(QStringLiteral(":/pictures")); it.hasNext();) {
         const QString file = QFileInfo(it.next()).fileName();
         if (!known.contains(file))
             faults << file + QStringLiteral(": compiled in but not catalogued");
     }
 
-    // single files
-    for (const Loaded& l : loaded) {
-        if (l.frames.size() == 1) {
-            l.frames.front().save(
-                out.filePath(QStringLiteral("pictures/") + baseName(l.file) + ".png"));
-        } else {
-            for (size_t i = 0; i < l.frames.size(); ++i) {
-                l.frames[i].save(out.filePath(QStringLiteral("frames/%1_%2.png")
-                                                  .arg(baseName(l.file))
-                                                  .arg(i, 2, 10, QLatin1Char('0'))));
-            }
-        }
-    }
+    for (const Loaded& l : loaded)
+        writeFrames(out, l, baseName(l.file));
+    for (const Loaded& l : doubled)
+        writeFrames(out, l, baseName(tidora::DoubleSizeName(l.file)));
 
-    // contact sheet
-    std::vector<Section> sections(5);
-    sections[0].title = QStringLiteral("Morph button glyphs: up, active, down (x3)");
-    sections[1].title = QStringLiteral("Pictures (x3; bands x1)");
-    sections[2].title = QStringLiteral("Animations: every frame (x4)");
-    sections[3].title = QStringLiteral("Assembled as the windows draw them (x1)");
-    const Loaded* pointer = nullptr;
-    const Loaded* clock = nullptr;
-    for (size_t i = 0; i < loaded.size(); ++i) {
-        const Loaded& l = loaded[i];
-        const QString size = QStringLiteral("  %1 x %2").arg(l.size.width()).arg(l.size.height());
-        if (l.file.endsWith(QLatin1String("_up.png"))) {
-            std::vector<QImage> set = {l.frames.front()};
-            for (size_t j = i + 1; j < loaded.size() && j <= i + 2; ++j) {
-                if (baseName(loaded[j].file).startsWith(baseName(l.file).chopped(2))) {
-                    set.push_back(loaded[j].frames.front());
-                }
-            }
-            sections[0].tiles.push_back(tile(set, 3, baseName(l.file).chopped(3) + size));
-        } else if (l.file.endsWith(QLatin1String("_active.png")) ||
-                   l.file.endsWith(QLatin1String("_down.png"))) {
-            continue;
-        } else if (l.frames.size() > 1) {
-            sections[2].tiles.push_back(
-                tile(l.frames, 4,
-                     l.file + size +
-                         QStringLiteral(", %1 frames, %2 ms").arg(l.frames.size()).arg(l.delayMs)));
-            if (l.file == QLatin1String("ZhiZengGif.gif"))
-                pointer = &l;
-            if (l.file == QLatin1String("clockgif.gif"))
-                clock = &l;
-        } else {
-            const int zoom = l.size.width() > 200 ? 1 : 3;
-            sections[1].tiles.push_back(tile(l.frames, zoom, baseName(l.file) + size));
-        }
-    }
-    if (faults.isEmpty() && pointer && clock) {
-        const Pictures pics(loaded);
-        sections[3].tiles.push_back(tile({mainWindow(pics)}, 1, QStringLiteral("main window")));
-        sections[3].tiles.push_back(
-            tile({schemeWindow(pics)}, 1, QStringLiteral("scheme window, one item open")));
-        sections[3].tiles.push_back(
-            tile({logList(pics, *pointer, *clock)}, 1, QStringLiteral("search and cleanup log")));
-    }
-    sections.resize(4);
-    const QImage sheet = layOut(sections, 1560);
+    const bool complete = faults.isEmpty();
+    std::vector<Section> sections = sheetSections(loaded, 1, complete);
+    Section iconSection{QStringLiteral("Application icon, every compiled-in size (x1)"), {}};
+    for (const QImage& icon : icons)
+        iconSection.tiles.push_back(tile({icon}, 1, QStringLiteral("%1 px").arg(icon.width())));
+    sections.push_back(iconSection);
     const QString sheetPath = out.filePath(QStringLiteral("contact-sheet.png"));
-    if (!sheet.save(sheetPath))
+    if (!layOut(sections, 1560).save(sheetPath))
         faults << QStringLiteral("cannot write ") + sheetPath;
+    const QString doubleSheetPath = out.filePath(QStringLiteral("contact-sheet@2x.png"));
+    if (!layOut(sheetSections(doubled, 2, complete), 1560).save(doubleSheetPath))
+        faults << QStringLiteral("cannot write ") + doubleSheetPath;
 
     for (const QString& fault : faults)
         std::fprintf(stderr, "%s\n", qPrintable(fault));
-    std::printf("%lld pictures checked, %lld faults; contact sheet: %s\n",
+    std::printf("%lld pictures checked, %lld faults; contact sheets: %s, %s\n",
                 static_cast<long long>(known.size()), static_cast<long long>(faults.size()),
-                qPrintable(sheetPath));
+                qPrintable(sheetPath), qPrintable(doubleSheetPath));
     return faults.isEmpty() ? 0 : 1;
 }
