@@ -222,7 +222,10 @@ QImage TepStatusProgressPanel::renderBarArea() const {
     if (w <= 0 || h <= 0) {
         return {};
     }
-    QImage image(w, h, QImage::Format_RGB32);
+    // Drawn at the screen's density, so the text stays sharp on a high-density screen.
+    const qreal ratio = devicePixelRatioF();
+    QImage image(QSize(w, h) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     painter.setFont(font());
 
@@ -274,12 +277,14 @@ void TepStatusProgressPanel::paintBar(QPainter& painter, const QRect& barPart) c
 }
 
 void TepStatusProgressPanel::tileGlyph(QPainter& painter, const QRect& barPart) const {
-    const int columns = width() / m_barGlyph.width();
-    const int rows = height() / m_barGlyph.height();
+    // A twice-size glyph tiles at its logical size.
+    const QSize tileSize = m_barGlyph.deviceIndependentSize().toSize().expandedTo(QSize(1, 1));
+    const int columns = width() / tileSize.width();
+    const int rows = height() / tileSize.height();
     for (int column = 0; column <= columns; ++column) {
         for (int row = 0; row <= rows; ++row) {
-            painter.drawImage(barPart.left() + column * m_barGlyph.width(),
-                              barPart.top() + row * m_barGlyph.height(), m_barGlyph);
+            painter.drawImage(barPart.left() + column * tileSize.width(),
+                              barPart.top() + row * tileSize.height(), m_barGlyph);
         }
     }
 }
