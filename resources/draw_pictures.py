@@ -219,9 +219,13 @@ def text_width(text, size):
     return r - l
 
 
-def on_black(img):
-    base = Image.new("RGBA", img.size, rgba(BLACK))
+def on_colour(img, colour):
+    base = Image.new("RGBA", img.size, rgba(colour))
     return Image.alpha_composite(base, img).convert("RGB")
+
+
+def on_black(img):
+    return on_colour(img, BLACK)
 
 
 # ---------------------------------------------------------------- icons
@@ -559,7 +563,8 @@ def band(upper):
         # the red accent line of the progress bar, short, under the word mark
         c.rrect((w - 230, h - 10, w - 96, h - 8.6), 0.7, fill=("h", rgba(RED, 0), rgba(RED, 255)))
     else:
-        c.rrect((58, 9, 178, 10.4), 0.7, fill=("h", rgba(RED, 255), rgba(RED, 0)))
+        # on the lower edge: the middle of the lower band carries the search summary's text
+        c.rrect((58, h - 5, 178, h - 3.6), 0.7, fill=("h", rgba(RED, 255), rgba(RED, 0)))
     img = c.image()
     if upper:
         img = text_layer(img, "Tidora", 15, (236, 240, 246), x=w - 190, y=7, bold=True)
@@ -787,10 +792,16 @@ def pointer_frame(i, n):
     return c.image().convert("RGB")
 
 
+# The shield stands on the lower band, whose dark blue-grey the edges of the shield and its halo
+# are blended into; the GIF's single transparent colour takes everything outside them.
+SHIELD_MATTE = (24, 27, 36)
+
+
 def shield_frame(i, n):
-    """A shield with an exclamation mark in a slowly breathing red halo: results were held back."""
+    """A shield with an exclamation mark in a slowly breathing red halo: results were held back.
+    Returned with its alpha: transparent outside the halo."""
     t = 0.5 - 0.5 * math.cos(2 * math.pi * i / n)
-    c = Canvas(15, 17, rgba(BLACK))
+    c = Canvas(15, 17)
     halo = Canvas(15, 17)
     icon_shield(halo, 1.5, 1.5, 12, 14, rgba(RED, round(90 + 165 * t)))
     halo.glow(RED, 0.8 + 0.9 * t)
@@ -800,7 +811,7 @@ def shield_frame(i, n):
     mark = mix((236, 240, 248), (255, 255, 255), t)
     c.line([(7.5, 5.2), (7.5, 9.4)], mark, 1.7)
     c.ellipse((6.6, 10.9, 8.4, 12.7), fill=mark)
-    return c.image().convert("RGB")
+    return c.image()
 
 
 def broom():
@@ -835,7 +846,8 @@ def draw_log_and_results():
 
     save_gif("clockgif.gif", [clock_frame(i, 12) for i in range(12)], 100)
     save_gif("ZhiZengGif.gif", [pointer_frame(i, 8) for i in range(8)], 90)
-    save_gif("ShowOrHintVideraNode.gif", [shield_frame(i, 12) for i in range(12)], 110)
+    save_gif("ShowOrHintVideraNode.gif", [shield_frame(i, 12) for i in range(12)], 110,
+             matte=SHIELD_MATTE)
 
 
 # ---------------------------------------------------------------- application icon
@@ -912,16 +924,29 @@ def save_jpeg(name, img):
     WRITTEN.append(name)
 
 
-def save_gif(name, frames, delay_ms):
+def save_gif(name, frames, delay_ms, matte=None):
+    """Opaque frames, or with `matte` RGBA frames whose half-transparent edges are blended into
+    that colour and whose clear pixels become the GIF's transparent colour."""
     name = zoomed(name)
+    clear = None
+    if matte is not None:
+        clear = [f.getchannel("A").point(lambda a: 255 if a < 96 else 0) for f in frames]
+        frames = [on_colour(f, matte) for f in frames]
     # one palette for all frames, so the colours do not flicker from frame to frame
     strip = Image.new("RGB", (frames[0].width, frames[0].height * len(frames)))
     for i, f in enumerate(frames):
         strip.paste(f, (0, i * f.height))
-    palette = strip.quantize(colors=128, method=Image.MEDIANCUT, dither=Image.NONE)
+    colours = 128 if clear is None else 127   # the last index is kept for "transparent"
+    palette = strip.quantize(colors=colours, method=Image.MEDIANCUT, dither=Image.NONE)
     paletted = [f.quantize(palette=palette, dither=Image.NONE) for f in frames]
+    options = dict(disposal=1)
+    if clear is not None:
+        for f, mask in zip(paletted, clear):
+            f.paste(127, (0, 0), mask)
+        # each frame replaces the last one where it is transparent, instead of showing it through
+        options = dict(disposal=2, transparency=127)
     paletted[0].save(os.path.join(OUT, name), save_all=True, append_images=paletted[1:],
-                     duration=delay_ms, loop=0, disposal=1, optimize=False)
+                     duration=delay_ms, loop=0, optimize=False, **options)
     WRITTEN.append(name)
 
 

@@ -72,6 +72,23 @@ bool isButtonPicture(const QString& file) {
 
 // Loads `file` (the plain picture's name, or its twice-size name when `zoom` is 2) and checks it
 // is `size` times `zoom`.
+// Pictures that stand on the coloured bands: clear in the corners of every frame, so that no
+// dark square shows around them.
+bool isClearOutside(const QString& plainFile) {
+    return plainFile == QLatin1String("ShowOrHintVideraNode.gif");
+}
+
+bool clearInCorners(const QImage& frame) {
+    const int right = frame.width() - 1;
+    const int bottom = frame.height() - 1;
+    for (const QPoint corner :
+         {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+        if (qAlpha(frame.pixel(corner)) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool load(const QString& plainFile, QSize size, int zoom, Loaded& out, QStringList& faults) {
     const QString file = zoom == 1 ? plainFile : tidora::DoubleSizeName(plainFile);
     const QString path = tidora::PicturePath(file);
@@ -135,6 +152,8 @@ bool load(const QString& plainFile, QSize size, int zoom, Loaded& out, QStringLi
                              .arg(expected.width())
                              .arg(expected.height()));
         }
+        if (isClearOutside(plainFile) && !clearInCorners(frame))
+            return fault(QStringLiteral("frame %1 is not clear in its corners").arg(i));
         if (i == 0)
             out.delayMs = movie.nextFrameDelay();
         out.frames.push_back(frame.convertToFormat(QImage::Format_ARGB32));
@@ -405,6 +424,23 @@ QImage logList(const Pictures& pics, const Loaded& pointer, const Loaded& clock,
     return w;
 }
 
+// The lower band of the scheme window after a search, as the window places its pieces: the
+// shield of held-back results, the summary text and the delete button. The band's accent line
+// must stay clear of the text.
+QImage resultsSummary(const Pictures& pics, const Loaded& shield, qreal ratio) {
+    QImage w = blackCanvas({700, 57}, ratio);
+    QPainter p(&w);
+    const QPoint band(20, 10);
+    p.drawImage(band, pics["BackDownImage.jpg"]);
+    p.drawImage(band + QPoint(47, 3), shield.frames[shield.frames.size() / 2]);
+    p.setFont(uiFont(12));
+    p.setPen(Qt::white);
+    p.drawText(QRect(band + QPoint(70, 6), QSize(470, 16)), Qt::AlignVCenter,
+               QStringLiteral("共找到 1204 个文件，86.3 MB；3 个文件已被阻止删除"));
+    p.drawImage(band + QPoint(659 - 70, 3), pics["DelButton_up.png"]);
+    return w;
+}
+
 // Every picture in its section, and the assembled views when nothing is missing. `ratio` is 1
 // for the plain pictures and 2 for the twice-size ones, which are shown at half the zoom.
 std::vector<Section> sheetSections(const std::vector<Loaded>& loaded, int ratio, bool complete) {
@@ -419,6 +455,7 @@ std::vector<Section> sheetSections(const std::vector<Loaded>& loaded, int ratio,
         QStringLiteral("Assembled as the windows draw them (device pixels%1)").arg(twice);
     const Loaded* pointer = nullptr;
     const Loaded* clock = nullptr;
+    const Loaded* shield = nullptr;
     for (size_t i = 0; i < loaded.size(); ++i) {
         const Loaded& l = loaded[i];
         const QString size = QStringLiteral("  %1 x %2").arg(l.size.width()).arg(l.size.height());
@@ -442,12 +479,14 @@ std::vector<Section> sheetSections(const std::vector<Loaded>& loaded, int ratio,
                 pointer = &l;
             if (l.file == QLatin1String("clockgif.gif"))
                 clock = &l;
+            if (isClearOutside(l.file))
+                shield = &l;
         } else {
             const int pictureZoom = l.size.width() > 200 ? 1 : zoom;
             sections[1].tiles.push_back(tile(l.frames, pictureZoom, baseName(l.file) + size));
         }
     }
-    if (complete && pointer && clock) {
+    if (complete && pointer && clock && shield) {
         const Pictures pics(loaded);
         sections[3].tiles.push_back(
             tile({mainWindow(pics, ratio)}, 1, QStringLiteral("main window")));
@@ -455,6 +494,8 @@ std::vector<Section> sheetSections(const std::vector<Loaded>& loaded, int ratio,
             tile({schemeWindow(pics, ratio)}, 1, QStringLiteral("scheme window, one item open")));
         sections[3].tiles.push_back(tile({logList(pics, *pointer, *clock, ratio)}, 1,
                                          QStringLiteral("search and cleanup log")));
+        sections[3].tiles.push_back(tile({resultsSummary(pics, *shield, ratio)}, 1,
+                                         QStringLiteral("results: the summary on the lower band")));
     }
     return sections;
 }
