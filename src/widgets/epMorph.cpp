@@ -301,14 +301,15 @@ void TepMorphButton::DrawFocusFrame(QPainter& painter) const {
     if (frame.width() < 3 || frame.height() < 3) {
         return;
     }
-    // One logical pixel along the edge, the corners left out so that it follows the rounded
-    // faces of the glyphs.
-    const int w = frame.width();
-    const int h = frame.height();
-    painter.fillRect(QRect(1, 0, w - 2, 1), kFocusFrameColour);
-    painter.fillRect(QRect(1, h - 1, w - 2, 1), kFocusFrameColour);
-    painter.fillRect(QRect(0, 1, 1, h - 2), kFocusFrameColour);
-    painter.fillRect(QRect(w - 1, 1, 1, h - 2), kFocusFrameColour);
+    // One logical pixel along the edge, over the glyph's own outline, its corners rounded like
+    // the faces of the glyphs.
+    const qreal radius = std::min(4.0, std::min(frame.width(), frame.height()) / 2.0 - 1.0);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(kFocusFrameColour, 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.restore();
 }
 
 void TepMorphButton::DrawContent(QPainter& painter) {

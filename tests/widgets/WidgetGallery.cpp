@@ -1,9 +1,12 @@
 // Renders every state of the painted widgets to PNG files, one per state, plus a contact sheet
 // at three times the size, so that a person can look at them.
 //   widgets_gallery <output folder>
+// With QT_SCALE_FACTOR=2 the shots are at a device pixel ratio of 2 and the program's own
+// glyphs come from their twice-size pictures.
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +17,7 @@
 
 #include "StCtrls.h"
 #include "epMorph.h"
+#include "resources/Pictures.h"
 
 using tidora::TepMorphButton;
 using tidora::TepStatusProgressPanel;
@@ -285,6 +289,45 @@ void MorphButtons(Gallery& gallery) {
     gallery.add("morph-transparent-over-parent-and-sibling", backdrop);
 }
 
+// The program's own buttons as the windows make them, on black, in the states a keyboard user
+// meets: with the focus, hot with the focus, held by Space, and disabled.
+void KeyboardStates(Gallery& gallery) {
+    QWidget host;
+    host.resize(300, 60);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    host.setPalette(palette);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    // The focus goes to a button only once its window is active.
+    for (int round = 0; round < 100 && !host.isActiveWindow(); ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qreal ratio = host.devicePixelRatioF();
+    for (const char* name :
+         {"ButtonSearch", "NewKqsFileButton", "SeleAll", "NextPageMorphButton"}) {
+        auto* button = new TepMorphButton(&host);
+        const QString base = QString::fromLatin1(name);
+        button->setUpGlyph(QImage(tidora::MorphGlyphPath(base, "up", ratio)));
+        button->setActiveGlyph(QImage(tidora::MorphGlyphPath(base, "active", ratio)));
+        button->setDownGlyph(QImage(tidora::MorphGlyphPath(base, "down", ratio)));
+        button->resize(button->upGlyph().deviceIndependentSize().toSize());
+        button->setColor(Qt::black);
+        button->show();
+        gallery.add(base + "-normal", *button);
+        button->setFocus(Qt::TabFocusReason);
+        gallery.add(base + "-focused", *button);
+        Hover(*button);
+        Steps(*button, 12);
+        gallery.add(base + "-focused-hot", *button);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &space);
+        gallery.add(base + "-space-held", *button);
+        button->setEnabled(false);
+        gallery.add(base + "-disabled", *button);
+        delete button;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,5 +340,7 @@ int main(int argc, char** argv) {
     Gallery gallery(folder);
     ProgressPanels(gallery);
     MorphButtons(gallery);
+    tidora::InitPictures();
+    KeyboardStates(gallery);
     return gallery.finish() ? 0 : 1;
 }
