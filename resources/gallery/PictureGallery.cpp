@@ -152,6 +152,12 @@ bool load(const QString& plainFile, QSize size, int zoom, Loaded& out, QStringLi
                              .arg(expected.width())
                              .arg(expected.height()));
         }
+        if (frame.devicePixelRatio() != zoom) {
+            return fault(QStringLiteral("frame %1 is read at a device pixel ratio of %2, not %3")
+                             .arg(i)
+                             .arg(frame.devicePixelRatio())
+                             .arg(zoom));
+        }
         if (isClearOutside(plainFile) && !clearInCorners(frame))
             return fault(QStringLiteral("frame %1 is not clear in its corners").arg(i));
         if (i == 0)
