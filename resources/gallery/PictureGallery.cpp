@@ -11,8 +11,9 @@
 // Exits with 1, listing the faults, when a picture is missing, does not decode, has another size
 // than the windows' layout needs, is not in the format its name says, when its twice-size file
 // is missing, not exactly twice its size, not read at a device pixel ratio of 2 or has other
-// frames, when an application icon is missing or has another size, or when a picture is
-// compiled in that the catalogue does not know.
+// frames, when the shield is not clear around it or a red line crosses the search summary's place
+// on the lower band, when an application icon is missing or has another size, or when a picture
+// is compiled in that the catalogue does not know.
 //
 // Usage: picture_gallery <output folder>   (QT_QPA_PLATFORM=offscreen works without a display)
 
@@ -89,6 +90,22 @@ bool clearInCorners(const QImage& frame) {
     return true;
 }
 
+// The search summary stands on the middle of the lower band (its text box lies at 70..535 x
+// 6..22 of the band); no accent line may run through it.
+bool accentLineCrossesSummary(const QString& plainFile, const QImage& band, int zoom) {
+    if (plainFile != QLatin1String("BackDownImage.jpg"))
+        return false;
+    const QRect summary(QPoint(60 * zoom, 4 * zoom), QPoint(600 * zoom, 24 * zoom - 1));
+    for (int y = summary.top(); y <= summary.bottom(); ++y) {
+        for (int x = summary.left(); x <= summary.right(); ++x) {
+            const QRgb pixel = band.pixel(x, y);
+            if (qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 60)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool load(const QString& plainFile, QSize size, int zoom, Loaded& out, QStringList& faults) {
     const QString file = zoom == 1 ? plainFile : tidora::DoubleSizeName(plainFile);
     const QString path = tidora::PicturePath(file);
@@ -125,6 +142,8 @@ bool load(const QString& plainFile, QSize size, int zoom, Loaded& out, QStringLi
         if (isButtonPicture(file) && image.pixel(0, image.height() - 1) != qRgb(0, 0, 0)) {
             return fault(QStringLiteral("bottom-left pixel is not black"));
         }
+        if (accentLineCrossesSummary(plainFile, image, zoom))
+            return fault(QStringLiteral("a red line runs where the search summary stands"));
         if (image.devicePixelRatio() != zoom) {
             return fault(QStringLiteral("is read at a device pixel ratio of %1, not %2")
                              .arg(image.devicePixelRatio())
