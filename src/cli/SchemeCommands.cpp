@@ -7,6 +7,7 @@
 #include "cli/CliSupport.h"
 #include "locations/LocationKinds.h"
 #include "protection/ProtectionStore.h"
+#include "scheme/EntryNormalization.h"
 #include "scheme/SchemeEditor.h"
 #include "settings/OptionsModel.h"
 #include "text/Text.h"
@@ -116,6 +117,9 @@ int ProtectCommand(Platform& platform, const std::vector<std::string>& args, std
     SettingsList settings = LoadSettings(platform);
     tWhatFind rule =
         MakeProtectionRule(ProgramText(parsed.positional[0]), ProgramText(parsed.positional[1]));
+    // As the protection list's editor does: "C:\Temp" becomes "C:\Temp\", which no longer
+    // covers "C:\TempOld\".
+    NormalizeEntry(platform, rule);
     if (parsed.has("--hint")) {
         rule.mode = std::string(ProtectionText::Hint);
     }

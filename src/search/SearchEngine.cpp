@@ -37,6 +37,9 @@ SearchInfo MakeTarget(Platform& platform, const tWhatFind& rule, const std::stri
         target.kind = rule.subfolders ? kSearchFolderAndBelow : kSearchFolderOnly;
         target.location = ExpandLocation(platform, rule.location);
     }
+    if (target.kind != kSearchLocalDisks && LocationMatchesNothing(target.location)) {
+        target.kind = kSearchNothing;
+    }
     return target;
 }
 
@@ -170,6 +173,7 @@ void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
     const std::string& folder = level.folder;
     // A recycle-bin text can only begin in an entry's name, or at the ":\" of a drive root.
     const bool namesCanReachBin = folder.size() >= 2 && folder[folder.size() - 2] == ':';
+    sink_.folderEntered(folder);
     platform_.listDirectory(folder, [&](const DirectoryEntry& listed) {
         const std::string_view name = listed.name();
         if (StrCompare(name, ".") == 0 || StrCompare(name, "..") == 0) {

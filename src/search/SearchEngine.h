@@ -29,6 +29,7 @@ enum SearchKind : std::int32_t {
     kSearchLocalDisks = 1,       // all local hard disks: files by pattern alone
     kSearchFolderText = 4,       // the location (the rule's pattern) is a text the path contains
     kSearchFolderAndBelow = 19,  // a folder path with everything below it
+    kSearchNothing = -1,         // a location built from an unresolved variable
 };
 
 // One search target, made from one checked cleanup rule.
@@ -54,6 +55,8 @@ public:
     // Drive number `index` (from 0) starts and ends: its log line is replaced by `line`.
     virtual void driveStarted(std::size_t index, char drive, const std::string& line) {}
     virtual void driveDone(std::size_t index, char drive, const std::string& line) {}
+    // A folder is about to be listed (for a progress display; the text is valid during the call).
+    virtual void folderEntered(std::string_view folder) {}
     // A folder has been listed: the moment to let the user interface process pending messages.
     virtual void folderDone() {}
     // A row was appended to the results (a result or a blocked entry).

@@ -190,6 +190,24 @@ TEST_F(CliFixture, MistakesEndWithAMessageAndAStatus) {
     EXPECT_TRUE(exists("C:\\Temp\\a.tmp"));
 }
 
+TEST_F(CliFixture, AFolderTypedWithoutItsFinalSeparatorProtectsThatFolderOnly) {
+    file("C:\\TempOld\\a.tmp");
+    ASSERT_EQ(cli({"protect", "a.tmp", "C:\\Temp"}).status, 0);
+    ASSERT_EQ(cli({"set", "protection", "on"}).status, 0);
+    makeScheme();
+    Outcome found = cli({"search", "junk", "--item", "\xE4\xB8\xB4\xE6\x97\xB6"});  // 临时
+    EXPECT_THAT(found.out, HasSubstr("  [x] a.tmp\tC:\\TempOld\\\t"));
+    EXPECT_THAT(found.out, HasSubstr("  [-] a.tmp\tC:\\Temp\\\t"));
+}
+
+TEST_F(CliFixture, AnUnresolvedVariableMatchesNothingEvenAFolderOfTheMarkersName) {
+    file("C:\\|Error|\\cookie.txt");
+    ASSERT_EQ(cli({"add-rule", "junk", "cookies", "*.*", "%CookiesDir%\\"}).status, 0);
+    Outcome found = cli({"search", "junk"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_THAT(found.out, Not(HasSubstr("cookie.txt")));
+}
+
 TEST_F(CliFixture, AnInterruptDuringTheSearchCleansNothing) {
     makeScheme();
     cli::InterruptRequested = true;
