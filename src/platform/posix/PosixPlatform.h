@@ -49,6 +49,10 @@ public:
     std::optional<std::string> homeFolder() override { return config_.homeFolder; }
     Status shellOpen(std::string_view path) override;
     std::optional<std::string> hostPath(std::string_view path) override;
+    // Drive paths of C: shown and typed as host paths, where the configuration asks for it
+    // (HostPaths.cpp).
+    std::string displayPath(std::string_view path) override;
+    std::string pathFromUser(std::string_view text) override;
 
     // A program path for a host path on one of the drives; nothing when it lies on none or a
     // name in it cannot be expressed.
