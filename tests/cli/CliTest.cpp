@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/CliSupport.h"
 #include "storage/SchemeTree.h"
 #include "support/SandboxFixture.h"
 
@@ -359,6 +360,29 @@ TEST_F(CliFixture, ControlCharactersInNamesNeverReachTheTerminal) {
     Outcome plan = cli({"clean", "junk", "-i", "temp", "--delete", "-0"});
     EXPECT_EQ(plan.out, paths.out);
     EXPECT_THAT(plan.err, HasSubstr("nothing was changed"));
+}
+
+TEST(CliEscapingTest, ControlCharactersAreQuotedForAShellAndNothingElseIs) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"plain name.tmp",           "plain name.tmp"},
+        {"it's \xE4\xB8\xB4\xE6\x97\xB6", "it's \xE4\xB8\xB4\xE6\x97\xB6"},  // 临时: no control
+        {"a\x1b[2Jb",                "'a'$'\\033''[2Jb'"},
+        {"\x1b",                     "$'\\033'"},
+        {"tab\there",                "'tab'$'\\t''here'"},
+        {"new\nline",                "'new'$'\\n''line'"},
+        {"it's\x7f",                 "'it'\\''s'$'\\177'"},
+        {"csi\xC2\x9B" "31m",        "'csi'$'\\302\\233''31m'"},  // U+009B, a one-character CSI
+        {"\xC2\xA0nbsp",             "\xC2\xA0nbsp"},            // U+00A0 is printable
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli::Escaped(c.name), c.shown) << c.shown;
+    }
 }
 
 TEST_F(CliFixture, ProgressIsDrawnOnATerminalOnlyAndQuietSilencesIt) {

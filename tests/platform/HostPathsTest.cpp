@@ -1,6 +1,8 @@
 // Paths a person sees and types: the host's form where the platform plays the host, the drive
 // form unchanged where it plays Windows.
 
+#include <fstream>
+
 #include "PlatformTestSupport.h"
 #include "text/Encoding.h"
 
@@ -72,6 +74,13 @@ TEST_F(HostPathsTest, ASandboxPlayingWindowsKeepsEveryTextAsItIs) {
         EXPECT_EQ(platform().displayPath(text), text);
         EXPECT_EQ(platform().pathFromUser(text), text);
     }
+}
+
+TEST_F(HostPathsTest, TheSandboxSettingIsYesOrNo) {
+    std::ofstream(root() + "/sandbox.conf") << "[system]\nhostpaths = maybe\n";
+    EXPECT_THROW(posix::ReadSandboxConfig(root()), std::runtime_error);
+    std::ofstream(root() + "/sandbox.conf") << "[system]\nhostpaths = no\n";
+    EXPECT_FALSE(posix::ReadSandboxConfig(root()).hostPaths);
 }
 
 TEST(HostPathsOnTheHost, TheHostAlwaysShowsItsOwnPaths) {
