@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/CliSupport.h"
@@ -13,8 +14,7 @@ std::atomic<bool> InterruptRequested{false};
 namespace {
 
 const OptionSpec kItem = {"item", 'i', "NAME",
-                          "only the rules of this item, ticked or not "
-                          "(repeatable)"};
+                          "only the rules of this item, ticked or not (repeatable)"};
 const OptionSpec kAllRules = {"all-rules", 'a', nullptr, "every rule of the scheme, ticked or not"};
 const OptionSpec kNull = {"null", '0', nullptr,
                           "print only the paths, each ended by a NUL byte (for xargs -0)"};
@@ -139,16 +139,18 @@ int Run(const std::vector<std::string>& args, Platform& platform, const CliStrea
 
 const std::vector<CommandSpec>& Commands() {
     static const std::vector<CommandSpec> commands = {
-        {"list", "", 0, "list the schemes of the Program folder", {}, ListCommand},
+        {"list", "", 0, "the schemes", "list the schemes of the Program folder", {}, ListCommand},
         {"show",
          "SCHEME",
          1,
+         "a scheme's items and rules",
          "show a scheme's items and rules, [x] for a ticked rule",
          {},
          ShowCommand},
         {"search",
          "SCHEME",
          1,
+         "search with the ticked rules and print the results",
          "search with the scheme's ticked rules and print the results; [x] marks what a "
          "cleanup would take, [-] what protection blocks",
          {kAllRules,
@@ -160,6 +162,7 @@ const std::vector<CommandSpec>& Commands() {
         {"clean",
          "SCHEME",
          1,
+         "search, then delete the checked results (--yes)",
          "search as above, then delete the checked results; without --yes only print what "
          "would go. Without --delete or --trash the deletion method of kqs.ini applies",
          {{"delete", 0, nullptr, "delete for good"},
@@ -175,6 +178,7 @@ const std::vector<CommandSpec>& Commands() {
         {"add-rule",
          "SCHEME ITEM PATTERN LOCATION",
          4,
+         "add a cleanup rule",
          "add a cleanup rule, not ticked, as the editor adds it. LOCATION is a folder (/tmp/, "
          "~/.cache/, %TempDir%/), 本地硬盘 (every local disk) or 文件夹 (PATTERN is a text "
          "the path contains)",
@@ -183,6 +187,7 @@ const std::vector<CommandSpec>& Commands() {
         {"protect",
          "NAME FOLDER",
          2,
+         "add a protection rule",
          "add a protection rule to Videra.dat (NAME may hold wildcards)",
          {{"hint", 0, nullptr, "only warn: the result is found but left unchecked"},
           {"no-subfolders", 0, nullptr, "only the folder's own entries"}},
@@ -190,6 +195,7 @@ const std::vector<CommandSpec>& Commands() {
         {"set",
          "SETTING VALUE",
          2,
+         "change a setting",
          "change a setting: protection on|off, method delete|trash, empty-trash on|off",
          {},
          SetCommand},
@@ -202,9 +208,10 @@ std::string UsageText() {
     text += "\nCommands:\n";
     for (const CommandSpec& command : Commands()) {
         std::string line = std::string("  ") + command.name + " " + command.operands;
-        text += line + "\n";
+        line.resize(std::max<std::size_t>(line.size() + 2, 41), ' ');
+        text += line + command.brief + "\n";
     }
-    text += "  help COMMAND\n";
+    text += "  help COMMAND                           a command's options\n";
     return text + kUsageTail;
 }
 

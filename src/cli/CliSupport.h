@@ -57,7 +57,8 @@ struct CommandSpec {
     const char* name;
     const char* operands;  // as the usage shows them
     std::size_t operandCount;
-    const char* summary;
+    const char* brief;    // one line for the list of commands
+    const char* summary;  // the command's own help
     std::vector<OptionSpec> options;
     int (*run)(CommandContext&, const Arguments&);
 };
