@@ -29,7 +29,6 @@ enum SearchKind : std::int32_t {
     kSearchLocalDisks = 1,       // all local hard disks: files by pattern alone
     kSearchFolderText = 4,       // the location (the rule's pattern) is a text the path contains
     kSearchFolderAndBelow = 19,  // a folder path with everything below it
-    kSearchNothing = -1,         // a location built from an unresolved variable
 };
 
 // One search target, made from one checked cleanup rule.
@@ -119,6 +118,7 @@ private:
     struct CompiledTarget {
         bool everyName;  // the pattern "*.*" accepts without a pattern test
         CompiledMask mask;
+        bool matchesNothing;  // the location holds an unresolved variable's marker
     };
 
     // Whether the entries of one listed folder contain a target's location. The positions at
