@@ -445,8 +445,14 @@ TEST_F(HostPathsCliFixture, FolderTextsVariablesAndProtectionTakeHostPathsToo) {
     ASSERT_EQ(cli({"protect", "b.log", "/tmp/held"}).status, 0);
     ASSERT_EQ(cli({"set", "protection", "on"}).status, 0);
     EXPECT_THAT(content("C:\\Tidora\\Videra.dat"), HasSubstr("C:\\tmp\\held\\"));
+    registry("Environment", "Temp", "C:\\tmp");
+    ASSERT_EQ(cli({"add-rule", "junk", "temp", "*.log", "%TempDir%/held/"}).status, 0);
+    EXPECT_THAT(content("C:\\Tidora\\junk.kqs"), HasSubstr("%TempDir%\\held\\"));
     Outcome found = cli({"search", "junk", "-a"});
     EXPECT_THAT(found.out, HasSubstr("  [-] b.log\t/tmp/held/\t"));
+    EXPECT_THAT(found.out, Not(HasSubstr("  [x] b.log")));
+    // The rule on the variable alone reaches the same file.
+    EXPECT_THAT(cli({"search", "junk", "-i", "temp"}).out, HasSubstr("  [-] b.log\t/tmp/held/\t"));
 
     // A failure line names the object as the host does.
     Outcome cleaned = cli({"clean", "junk", "-a", "--delete", "--yes"});
