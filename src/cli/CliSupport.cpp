@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "text/Encoding.h"
 #include "text/Text.h"
