@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -13,6 +15,21 @@
 #include "scheme/StarterSchemes.h"
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tidora %s\n", TIDORA_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "usage: tidora [--help | --version]\n\n"
+                "Opens the main window: the scheme catalogue and the options panel.\n"
+                "tidora-cli searches and cleans with the same schemes from the command "
+                "line.\n");
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     tidora::InitPictures();
 

@@ -7,6 +7,7 @@
 #include "cli/CliSupport.h"
 #include "locations/LocationKinds.h"
 #include "protection/ProtectionStore.h"
+#include "scheme/EntryNormalization.h"
 #include "scheme/SchemeEditor.h"
 #include "settings/OptionsModel.h"
 #include "text/Text.h"
@@ -34,8 +35,8 @@ bool ParseOnOff(const std::string& value, std::string_view setting) {
 
 }  // namespace
 
-int ListCommand(Platform& platform, const std::vector<std::string>& args, std::ostream& out) {
-    ParseArguments(args, {}, false, 0);
+int ListCommand(CommandContext& context, const Arguments&) {
+    Platform& platform = context.platform;
     std::vector<std::string> names;
     platform.listDirectory(platform.programFolder(), [&](const DirectoryEntry& entry) {
         std::string name(entry.name());
@@ -45,35 +46,46 @@ int ListCommand(Platform& platform, const std::vector<std::string>& args, std::o
     });
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        out << Utf8(name) << "\n";
+        context.out << Shown(name) << "\n";
     }
     return kExitOk;
 }
 
-int ShowCommand(Platform& platform, const std::vector<std::string>& args, std::ostream& out) {
-    Arguments parsed = ParseArguments(args, {}, false, 1);
+namespace {
+
+// A rule as the scheme tree shows it: pattern, location and the subfolders flag, with the
+// paths among them in the host's form.
+std::string RuleLine(Platform& platform, const SchemeTree& scheme, NodeId rule) {
+    return ShownPath(platform, scheme.Tree1GetText(rule, 0)) + "\t" +
+           ShownPath(platform, scheme.Tree1GetText(rule, 1)) + "\t" +
+           Shown(scheme.Tree1GetText(rule, 2));
+}
+
+}  // namespace
+
+int ShowCommand(CommandContext& context, const Arguments& args) {
     SchemeTree scheme;
-    OpenNamedScheme(platform, scheme, parsed.positional[0]);
+    OpenNamedScheme(context.platform, scheme, args.operands[0]);
     const auto& tree = scheme.tree();
     for (NodeId item : tree.children(kNoNode)) {
-        out << Utf8(scheme.Tree1GetText(item, 0)) << "\n";
+        context.out << Shown(scheme.Tree1GetText(item, 0)) << "\n";
         for (NodeId rule : tree.children(item)) {
             if (scheme.isCaptionRow(rule)) {
                 continue;
             }
-            out << "    " << Utf8(scheme.Tree1GetText(rule, 0)) << "\t"
-                << Utf8(scheme.Tree1GetText(rule, 1)) << "\t" << Utf8(scheme.Tree1GetText(rule, 2))
-                << "\n";
+            const bool ticked = tree.attributes(rule).checkState == csCheckedNormal;
+            context.out << "    [" << (ticked ? 'x' : ' ') << "] "
+                        << RuleLine(context.platform, scheme, rule) << "\n";
         }
     }
     return kExitOk;
 }
 
-int AddRuleCommand(Platform& platform, const std::vector<std::string>& args, std::ostream& out) {
-    Arguments parsed = ParseArguments(args, {"--no-subfolders"}, false, 4);
+int AddRuleCommand(CommandContext& context, const Arguments& args) {
+    Platform& platform = context.platform;
     SchemeTree scheme;
-    OpenNamedScheme(platform, scheme, parsed.positional[0], true);
-    const std::string itemName = ProgramText(parsed.positional[1]);
+    OpenNamedScheme(platform, scheme, args.operands[0], true);
+    const std::string itemName = ProgramText(args.operands[1]);
     if (IsBlank(itemName)) {
         throw CliError(kExitUsage, "an item needs a name");
     }
@@ -91,9 +103,11 @@ int AddRuleCommand(Platform& platform, const std::vector<std::string>& args, std
     }
     // The rule is typed in the way the editor takes it, cell by cell, with the same checks.
     // A folder-mode rule is typed as its folder followed by the editor's "/f" switch, since a
-    // pattern typed afterwards would take the rule out of folder mode again.
-    std::string pattern = ProgramText(parsed.positional[2]);
-    const std::string location = ProgramText(parsed.positional[3]);
+    // pattern typed afterwards would take the rule out of folder mode again. Its folder is a
+    // path a person typed; any other pattern keeps its switches ("/s") as they are.
+    const std::string location = TypedPath(platform, args.operands[3]);
+    std::string pattern = location == kFolderLocation ? TypedPath(platform, args.operands[2])
+                                                      : ProgramText(args.operands[2]);
     if (location == kFolderLocation) {
         pattern += " /f";
     }
@@ -104,22 +118,28 @@ int AddRuleCommand(Platform& platform, const std::vector<std::string>& args, std
         Require(*flagged, "the scheme");
     }
     if (editor.Tree1Editing(rule, 2)) {
-        Require(editor.CommitEdit(rule, 2, {"", !parsed.has("--no-subfolders")}), "the scheme");
+        Require(editor.CommitEdit(rule, 2, {"", !args.has("no-subfolders")}), "the scheme");
     }
-    out << Utf8(scheme.Tree1GetText(item, 0)) << ": " << Utf8(scheme.Tree1GetText(rule, 0)) << "\t"
-        << Utf8(scheme.Tree1GetText(rule, 1)) << "\t" << Utf8(scheme.Tree1GetText(rule, 2)) << "\n";
+    context.out << Shown(scheme.Tree1GetText(item, 0)) << ": " << RuleLine(platform, scheme, rule)
+                << "\n";
+    context.err << "tidora-cli: the rule is not ticked; search it with --item "
+                << Escaped(args.operands[1]) << " or --all-rules, or tick it in the scheme "
+                << "window\n";
     return kExitOk;
 }
 
-int ProtectCommand(Platform& platform, const std::vector<std::string>& args, std::ostream& out) {
-    Arguments parsed = ParseArguments(args, {"--hint", "--no-subfolders"}, false, 2);
+int ProtectCommand(CommandContext& context, const Arguments& args) {
+    Platform& platform = context.platform;
     SettingsList settings = LoadSettings(platform);
     tWhatFind rule =
-        MakeProtectionRule(ProgramText(parsed.positional[0]), ProgramText(parsed.positional[1]));
-    if (parsed.has("--hint")) {
+        MakeProtectionRule(ProgramText(args.operands[0]), TypedPath(platform, args.operands[1]));
+    // As the protection list's editor does: "C:\Temp" becomes "C:\Temp\", which no longer
+    // covers "C:\TempOld\".
+    NormalizeEntry(platform, rule);
+    if (args.has("hint")) {
         rule.mode = std::string(ProtectionText::Hint);
     }
-    if (parsed.has("--no-subfolders")) {
+    if (args.has("no-subfolders")) {
         rule.subfolders = 0;
     }
     ProtectionStore store;
@@ -130,19 +150,18 @@ int ProtectCommand(Platform& platform, const std::vector<std::string>& args, std
                        "left as it is: " +
                            Utf8(status.error->message));
     }
-    out << "protection rule added: " << Utf8(rule.pattern) << "\t" << Utf8(rule.location) << "\t"
-        << Utf8(rule.mode) << "\n";
+    context.out << "protection rule added: " << ShownPath(platform, rule.pattern) << "\t"
+                << ShownPath(platform, rule.location) << "\t" << Shown(rule.mode) << "\n";
     if (!ProtectionActiveSetting(settings)) {
-        out << "protection is off; `tidora-cli set protection on` turns it on\n";
+        context.out << "protection is off; `tidora-cli set protection on` turns it on\n";
     }
     return kExitOk;
 }
 
-int SetCommand(Platform& platform, const std::vector<std::string>& args, std::ostream& out) {
-    Arguments parsed = ParseArguments(args, {}, false, 2);
-    const std::string& name = parsed.positional[0];
-    const std::string& value = parsed.positional[1];
-    SettingsList settings = LoadSettings(platform);
+int SetCommand(CommandContext& context, const Arguments& args) {
+    const std::string& name = args.operands[0];
+    const std::string& value = args.operands[1];
+    SettingsList settings = LoadSettings(context.platform);
     OptionsModel options(settings);
     options.applyLoadedLines();
     if (name == "protection") {
@@ -160,13 +179,13 @@ int SetCommand(Platform& platform, const std::vector<std::string>& args, std::os
         throw CliError(kExitUsage,
                        "unknown setting " + name + " (protection, method or empty-trash)");
     }
-    Status saved = settings.save(platform);
+    Status saved = settings.save(context.platform);
     if (!saved) {
         throw CliError(kExitFileError, "kqs.ini cannot be written: " + Utf8(saved.error));
     }
     for (const std::string& line : settings.lines()) {
         if (!line.empty()) {
-            out << Utf8(line) << "\n";
+            context.out << Shown(line) << "\n";
         }
     }
     return kExitOk;

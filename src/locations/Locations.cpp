@@ -122,6 +122,10 @@ std::string ResolveEnvDir(Platform& platform, std::string_view name) {
     return ExcludeTrailingPathDelimiter(*folder);
 }
 
+bool LocationMatchesNothing(std::string_view location) {
+    return FindSubText(location, kUnresolvedDir, 1) > 0;
+}
+
 std::string GetOSName(Platform& platform) {
     const std::optional<OsVersion> version = platform.osVersion();
     if (!version) {

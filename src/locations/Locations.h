@@ -34,6 +34,10 @@ std::string GetFixedDriveLetters(Platform& platform);
 // none of the seven.
 std::string ResolveEnvDir(Platform& platform, std::string_view name);
 
+// Whether a search location holds the marker of an unresolved variable. Such a location names
+// no folder the user chose: it matches nothing, even where a real folder is called "|Error|".
+bool LocationMatchesNothing(std::string_view location);
+
 // The running system family, or the empty string for a system none of the names fits.
 std::string GetOSName(Platform& platform);
 

@@ -122,7 +122,11 @@ bool SearchEngine::setTargets(std::vector<SearchInfo> targets) {
         const bool everyName = target.kind == kSearchLocalDisks
                                    ? StrCompareText(target.pattern, kEveryName) == 0
                                    : StrCompare(target.pattern, kEveryName) == 0;
-        compiled_.push_back({everyName, CompiledMask(target.pattern)});
+        // A location built from an unresolved variable names no folder the user chose, even
+        // where a real folder happens to be called like the marker.
+        const bool matchesNothing =
+            target.kind != kSearchLocalDisks && LocationMatchesNothing(target.location);
+        compiled_.push_back({everyName, CompiledMask(target.pattern), matchesNothing});
     }
     return !targets_.empty();
 }
@@ -170,6 +174,7 @@ void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
     const std::string& folder = level.folder;
     // A recycle-bin text can only begin in an entry's name, or at the ":\" of a drive root.
     const bool namesCanReachBin = folder.size() >= 2 && folder[folder.size() - 2] == ':';
+    sink_.folderEntered(folder);
     platform_.listDirectory(folder, [&](const DirectoryEntry& listed) {
         const std::string_view name = listed.name();
         if (StrCompare(name, ".") == 0 || StrCompare(name, "..") == 0) {
@@ -254,6 +259,9 @@ bool SearchEngine::accepts(std::size_t index, const Entry& entry) const {
     const SearchInfo& target = targets_[index];
     const CompiledTarget& compiled = compiled_[index];
     auto patternPasses = [&] { return compiled.everyName || compiled.mask.matches(entry.name); };
+    if (compiled.matchesNothing) {
+        return false;
+    }
     // The cheap tests go first; every test is free of side effects, so the order is free.
     switch (target.kind) {
         case kSearchLocalDisks:

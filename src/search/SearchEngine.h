@@ -54,6 +54,8 @@ public:
     // Drive number `index` (from 0) starts and ends: its log line is replaced by `line`.
     virtual void driveStarted(std::size_t index, char drive, const std::string& line) {}
     virtual void driveDone(std::size_t index, char drive, const std::string& line) {}
+    // A folder is about to be listed (for a progress display; the text is valid during the call).
+    virtual void folderEntered(std::string_view folder) {}
     // A folder has been listed: the moment to let the user interface process pending messages.
     virtual void folderDone() {}
     // A row was appended to the results (a result or a blocked entry).
@@ -116,6 +118,7 @@ private:
     struct CompiledTarget {
         bool everyName;  // the pattern "*.*" accepts without a pattern test
         CompiledMask mask;
+        bool matchesNothing;  // the location holds an unresolved variable's marker
     };
 
     // Whether the entries of one listed folder contain a target's location. The positions at

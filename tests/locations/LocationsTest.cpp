@@ -272,5 +272,27 @@ TEST(ResolveEnvDir, MissingRegistryKeysLeaveTheirVariablesUnresolved) {
     }
 }
 
+TEST(LocationMatchesNothing, AnyLocationHoldingTheUnresolvedMarker) {
+    struct Case {
+        const char* location;
+        bool nothing;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"|Error|",              true},
+        {"|Error|\\",            true},
+        {"|Error|\\cache\\",     true},   // a variable with a folder below it
+        {"|error|\\",            true},   // letter case as the search compares
+        {"C:\\|Error|\\",        true},   // a real folder of that name is no escape
+        {"C:\\Temp\\",           false},
+        {"C:\\Error\\",          false},
+        {"",                     false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(LocationMatchesNothing(c.location), c.nothing) << c.location;
+    }
+}
+
 }  // namespace
 }  // namespace tidora

@@ -58,6 +58,11 @@ TEST(HostValuesTest, TheHostOffersItsEquivalents) {
 }
 
 TEST(HostValuesTest, TickCountIsTheUptimeAndProgramFolderIsAWindowsFolder) {
+    // The Program folder of an installed program is made under the data home: a temporary one,
+    // so that the test leaves the real home alone.
+    char dataHome[] = "/tmp/tidora-data-home-XXXXXX";
+    ASSERT_NE(::mkdtemp(dataHome), nullptr);
+    ::setenv("XDG_DATA_HOME", dataHome, 1);
     posix::PosixPlatform host(posix::ReadHostConfig());
     std::uint32_t first = host.tickCount();
     EXPECT_GT(first, 0u);
@@ -69,6 +74,8 @@ TEST(HostValuesTest, TickCountIsTheUptimeAndProgramFolderIsAWindowsFolder) {
     EXPECT_EQ(folder.back(), '\\');
     EXPECT_EQ(host.entryKind(folder), EntryKind::Directory);
     EXPECT_EQ(host.longTimeText({2024, 1, 1, 9, 5, 3, 0}), "9:05:03");
+    ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(dataHome);
 }
 
 }  // namespace

@@ -178,6 +178,11 @@ void Sandbox::systemDirectory(std::string_view path) {
     changed();
 }
 
+void Sandbox::hostPaths() {
+    system_.emplace_back("hostpaths", "yes");
+    changed();
+}
+
 bool Sandbox::exists(std::string_view path) const {
     std::error_code error;
     return fs::exists(fs::symlink_status(hostPath(path), error));

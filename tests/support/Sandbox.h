@@ -47,6 +47,8 @@ public:
     void homeFolder(std::string_view path);
     void windowsDirectory(std::string_view path);
     void systemDirectory(std::string_view path);
+    // Shows and takes paths as the host does ("/tmp/" for "C:\tmp\") instead of playing Windows.
+    void hostPaths();
 
     // --- Looking at it -------------------------------------------------------------------
     const std::string& root() const { return root_; }  // the sandbox folder on the host

@@ -104,6 +104,7 @@ HostConfig ReadHostConfig() {
     }
     config.homeTrash = HostXdgDirectory("XDG_DATA_HOME", ".local/share") + "/Trash";
     config.volumeTrashes = true;
+    config.hostPaths = true;
     return config;
 }
 

@@ -45,6 +45,10 @@ struct HostConfig {
     std::string homeTrash;                     // host folder of the home trash
     bool volumeTrashes = true;  // whether files on other file systems use their volume's trash
 
+    // Whether a person sees and types host paths ("/tmp/") for the drive paths of C: ("C:\tmp\").
+    // Always on the host; a sandbox plays Windows unless told to play the host's paths.
+    bool hostPaths = false;
+
     // When set, shellOpen appends the host path to this file instead of starting the opener.
     std::optional<std::string> shellOpenLog;
 };

@@ -679,47 +679,6 @@ std::optional<std::string> PosixPlatform::programPathOf(const std::string& hostP
     return Utf8ToProgramText(utf8);
 }
 
-// The executable's folder when the program may write there (a build tree, a portable copy);
-// otherwise a folder of its own under the XDG data home. Created on first use.
-std::string PosixPlatform::programFolder() {
-    if (programFolder_) {
-        return *programFolder_;
-    }
-    std::string folder;
-    if (config_.programFolder) {
-        folder = *config_.programFolder;
-    } else {
-        std::error_code error;
-        auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        std::string host = error ? std::string() : executable.parent_path().string();
-        auto asProgramPath = host.empty() ? std::nullopt : programPathOf(host);
-        if (asProgramPath && ::access(host.c_str(), W_OK) == 0) {
-            folder = *asProgramPath;
-        } else {
-            host = HostXdgDirectory("XDG_DATA_HOME", ".local/share") + "/tidora";
-            // Spelled without links (a home folder may be one), so that the calls that remove
-            // or rename the program's own files, which never pass a link, can reach them.
-            programFolderIsNew_ = std::filesystem::create_directories(host, error);
-            auto real = std::filesystem::canonical(host, error);
-            folder = programPathOf(error ? host : real.string()).value_or("C:\\");
-        }
-    }
-    if (folder.empty() || folder.back() != '\\') {
-        folder += '\\';
-    }
-    if (auto location = locate(folder)) {
-        std::error_code error;
-        programFolderIsNew_ |= std::filesystem::create_directories(location->path, error);
-    }
-    programFolder_ = folder;
-    return folder;
-}
-
-bool PosixPlatform::programFolderIsNew() {
-    programFolder();
-    return programFolderIsNew_;
-}
-
 Status PosixPlatform::shellOpen(std::string_view path) {
     auto location = locate(path);
     if (!location) {

@@ -15,6 +15,15 @@
 
 namespace tidora::posix {
 
+// The file that makes the executable's folder the Program folder (a portable copy). The build
+// puts one beside the executables it makes.
+inline constexpr const char* kPortableMarker = "tidora.portable";
+
+// What a folder beside the executable says about it (ProgramFolder.cpp): not the Program
+// folder, marked as one but holding none of the program's files yet, or holding them.
+enum class PortableFolderState { None, Marked, InUse };
+PortableFolderState PortableFolder(const std::string& hostFolder);
+
 class PosixPlatform : public Platform {
 public:
     // `calls` defaults to the real system calls, `mounts` to the host's mount table.
@@ -49,6 +58,10 @@ public:
     std::optional<std::string> homeFolder() override { return config_.homeFolder; }
     Status shellOpen(std::string_view path) override;
     std::optional<std::string> hostPath(std::string_view path) override;
+    // Drive paths of C: shown and typed as host paths, where the configuration asks for it
+    // (HostPaths.cpp).
+    std::string displayPath(std::string_view path) override;
+    std::string pathFromUser(std::string_view text) override;
 
     // A program path for a host path on one of the drives; nothing when it lies on none or a
     // name in it cannot be expressed.

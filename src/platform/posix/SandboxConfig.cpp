@@ -198,6 +198,11 @@ private:
                 fail("the trash folder must lie inside the sandbox");
             }
             config_.homeTrash = folder_ + "/" + std::string(value);
+        } else if (name == "hostpaths") {
+            if (value != "yes" && value != "no") {
+                fail("hostpaths is yes or no");
+            }
+            config_.hostPaths = value == "yes";
         } else {
             fail("unknown setting \"" + std::string(name) + "\" in [system]");
         }
