@@ -1,9 +1,11 @@
 #include "platform/win32/Win32Platform.h"
 
 // windows.h first: the shell headers build on its types.
+// clang-format off
+#include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include <atomic>
 #include <cstdio>
