@@ -82,12 +82,58 @@ public:
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+    void reset(HANDLE handle) {
+        if (valid()) {
+            CloseHandle(handle_);
+        }
+        handle_ = handle;
+    }
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return handle_; }
 
 private:
     HANDLE handle_;
 };
+
+// Opens the entry at `file` itself, never what a link there points to, and reads its attributes
+// from the handle, so that the check and the change that follows act on one object even when the
+// path is swapped meanwhile. A path that names a link while the handle shows none is refused:
+// some systems (Wine with host symbolic links) open the link's target then, and acting on the
+// handle would reach it.
+DWORD OpenEntry(const std::wstring& file, DWORD access, Handle& handle, DWORD& attributes) {
+    const DWORD byPath = GetFileAttributesW(file.c_str());
+    if (byPath == INVALID_FILE_ATTRIBUTES) {
+        return GetLastError();
+    }
+    handle.reset(CreateFileW(file.c_str(), access | FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) {
+        return GetLastError();
+    }
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &info, sizeof info)) {
+        return GetLastError();
+    }
+    if (IsReparsePoint(byPath) != IsReparsePoint(info.FileAttributes)) {
+        return ERROR_DIRECTORY;
+    }
+    attributes = info.FileAttributes;
+    return ERROR_SUCCESS;
+}
+
+// Removes the opened entry when its handle closes. Fails like DeleteFileW on a read-only file.
+DWORD DeleteOnClose(Handle& handle) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+        return GetLastError();
+    }
+    handle.reset(INVALID_HANDLE_VALUE);
+    return ERROR_SUCCESS;
+}
 
 // Calls `fill(buffer, size)` with growing buffers until the text fits; `fill` answers like
 // GetWindowsDirectoryW: the length written, the size needed when too small, 0 on failure.
@@ -200,19 +246,17 @@ void Win32Platform::clearAttributes(std::string_view path) {
     if (!target) {
         return;
     }
-    // Opened without following a link, so a link's own attributes change, never its target's.
-    Handle file(CreateFileW(target.value->c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    FILE_BASIC_INFO info{};
-    if (!file.valid() ||
-        !GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info)) {
+    // A link's own attributes change, never its target's.
+    Handle file(INVALID_HANDLE_VALUE);
+    DWORD attributes = 0;
+    if (OpenEntry(*target.value, FILE_WRITE_ATTRIBUTES, file, attributes) != ERROR_SUCCESS) {
         return;
     }
     constexpr DWORD kBlocking =
         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (!(info.FileAttributes & kBlocking)) {
+    FILE_BASIC_INFO info{};
+    if (!(attributes & kBlocking) ||
+        !GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info)) {
         return;
     }
     info.FileAttributes &= ~kBlocking;
@@ -227,12 +271,18 @@ Status Win32Platform::deleteFile(std::string_view path) {
     if (!target) {
         return Status::Failure(target.error);
     }
-    const std::wstring& file = *target.value;
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    // A junction or a folder link is removed as a link; the folder it points to stays.
-    const bool folderLink = IsReparsePoint(attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    const BOOL removed = folderLink ? RemoveDirectoryW(file.c_str()) : DeleteFileW(file.c_str());
-    return removed ? Status::Success() : LastError();
+    // Through a handle on the entry itself, so a link goes as a link (also a junction or a
+    // folder link, which DeleteFileW refuses) and the folder it points to stays.
+    Handle file(INVALID_HANDLE_VALUE);
+    DWORD attributes = 0;
+    DWORD error = OpenEntry(*target.value, DELETE, file, attributes);
+    if (error == ERROR_SUCCESS && IsRealDirectory(attributes)) {
+        error = ERROR_ACCESS_DENIED;  // as DeleteFileW answers for a folder
+    }
+    if (error == ERROR_SUCCESS) {
+        error = DeleteOnClose(file);
+    }
+    return error == ERROR_SUCCESS ? Status::Success() : Failure(error);
 }
 
 Status Win32Platform::removeDirectory(std::string_view path) {
@@ -240,11 +290,21 @@ Status Win32Platform::removeDirectory(std::string_view path) {
     if (!target) {
         return Status::Failure(target.error);
     }
-    const std::wstring& folder = *target.value;
-    if (IsReparsePoint(GetFileAttributesW(folder.c_str()))) {
-        return Failure(ERROR_DIRECTORY);
+    Handle folder(INVALID_HANDLE_VALUE);
+    DWORD attributes = 0;
+    DWORD error = OpenEntry(*target.value, DELETE, folder, attributes);
+    if (error == ERROR_SUCCESS && !IsRealDirectory(attributes)) {
+        error = ERROR_DIRECTORY;  // never a link, never a file
     }
-    return RemoveDirectoryW(folder.c_str()) ? Status::Success() : LastError();
+    if (error == ERROR_SUCCESS) {
+        error = DeleteOnClose(folder);
+    }
+    // Some systems accept the removal of a folder that is not empty and then keep it.
+    if (error == ERROR_SUCCESS &&
+        GetFileAttributesW(target.value->c_str()) != INVALID_FILE_ATTRIBUTES) {
+        error = ERROR_DIR_NOT_EMPTY;
+    }
+    return error == ERROR_SUCCESS ? Status::Success() : Failure(error);
 }
 
 Status Win32Platform::renameFile(std::string_view from, std::string_view to) {
