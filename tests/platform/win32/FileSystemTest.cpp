@@ -70,7 +70,10 @@ TEST_F(Win32FileSystem, RefusesToListWhatIsNoFolder) {
 
 TEST_F(Win32FileSystem, NamesOutsideCodePage936AreFoundAndDeleted) {
     // U+1F600 and U+00DF have only four-byte GB18030 forms; U+4E2D is in code page 936.
-    const std::string names[] = {"\xF0\x9F\x98\x80.tmp", "stra\xC3\x9F" "e.log", "\xE4\xB8\xAD.txt"};
+    const std::string names[] = {"\xF0\x9F\x98\x80.tmp",
+                                 "stra\xC3\x9F"
+                                 "e.log",
+                                 "\xE4\xB8\xAD.txt"};
     for (const std::string& name : names) {
         folder.file(name, "junk");
     }
