@@ -49,6 +49,23 @@ bool PassesThroughLink(const std::wstring& filePath) {
     return false;
 }
 
+// Whether the shell, which reads paths the way the ANSI-era calls do, names exactly this object:
+// it expands wildcards and drops a dot or space at the end of a name, so "junk." would be "junk".
+bool NamesExactlyForTheShell(const std::wstring& path) {
+    if (path.find_first_of(L"*?") != std::wstring::npos) {
+        return false;
+    }
+    for (std::size_t end = path.find(L'\\', 3);; end = path.find(L'\\', end + 1)) {
+        const std::size_t last = (end == std::wstring::npos ? path.size() : end) - 1;
+        if (path[last] == L'.' || path[last] == L' ') {
+            return false;
+        }
+        if (end == std::wstring::npos) {
+            return true;
+        }
+    }
+}
+
 // The file path of a program path that is to be removed, moved or changed, or the reason why not.
 Result<std::wstring> TargetPath(std::string_view path) {
     auto file = ToFilePath(path);
@@ -403,6 +420,9 @@ Status Win32Platform::moveToRecycleBin(std::string_view path) {
     const std::wstring shellPath = WithoutLongPrefix(file);
     if (shellPath.size() >= MAX_PATH) {
         return Failure(ERROR_FILENAME_EXCED_RANGE);
+    }
+    if (!NamesExactlyForTheShell(shellPath)) {
+        return Failure(ERROR_INVALID_NAME);
     }
     // Only fixed drives keep a recycle bin; elsewhere the shell would delete for good.
     if (GetDriveTypeW(shellPath.substr(0, 3).c_str()) != DRIVE_FIXED) {

@@ -66,6 +66,22 @@ TEST_F(Win32RecycleBin, AMoveThatCannotBeDoneLeavesTheFileInPlace) {
     EXPECT_FALSE(platform.moveToRecycleBin(folder.path("missing.log")));
 }
 
+TEST_F(Win32RecycleBin, NamesTheShellWouldReadOtherwiseAreRefused) {
+    // The shell drops a final dot or space and expands wildcards: each of these would move a
+    // neighbour instead of (or besides) the object named.
+    folder.file("junk", "neighbour");
+    folder.file("junk.", "named");
+    folder.file("a.log", "neighbour");
+    folder.folder("sub ");
+    for (const char* name : {"junk.", "*.log", "a.lo?", "sub \\"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(platform.moveToRecycleBin(folder.path(name)));
+    }
+    for (const char* name : {"junk", "junk.", "a.log", "sub "}) {
+        EXPECT_TRUE(folder.exists(name)) << name;
+    }
+}
+
 TEST_F(Win32RecycleBin, OnlyFixedDrivesAreUsed) {
     // A drive without a recycle bin would make the shell delete for good.
     auto drive = EnvironmentValue(L"TIDORA_TEST_REMOVABLE");
