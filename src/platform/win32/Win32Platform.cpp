@@ -80,13 +80,19 @@ Result<std::wstring> TargetPath(std::string_view path) {
 
 class ListedEntry : public DirectoryEntry {
 public:
-    std::string name_;
-    bool directory_ = false;
-    std::uint64_t size_ = 0;
+    ListedEntry(std::string name, const WIN32_FIND_DATAW& data)
+        : name_(std::move(name)),
+          directory_(IsRealDirectory(data.dwFileAttributes)),
+          size_((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) {}
 
     std::string_view name() const override { return name_; }
     bool isDirectory() const override { return directory_; }
     std::uint64_t size() const override { return directory_ ? 0 : size_; }
+
+private:
+    std::string name_;
+    bool directory_;
+    std::uint64_t size_;
 };
 
 class Handle {
@@ -209,11 +215,7 @@ bool Win32Platform::listDirectory(std::string_view folder, const DirectoryVisito
         if (!name) {
             continue;  // an unpaired surrogate: no program text can name it
         }
-        ListedEntry entry;
-        entry.name_ = std::move(*name);
-        entry.directory_ = IsRealDirectory(data.dwFileAttributes);
-        entry.size_ = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        entries.push_back(std::move(entry));
+        entries.emplace_back(std::move(*name), data);
     } while (FindNextFileW(search, &data));
     const DWORD error = GetLastError();
     FindClose(search);
