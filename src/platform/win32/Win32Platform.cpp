@@ -158,6 +158,31 @@ DWORD DeleteOnClose(Handle& handle) {
     return ERROR_SUCCESS;
 }
 
+// Creates `file` (which must not exist) holding `bytes`, flushed to the disk. `created` tells
+// whether the file is this call's, so that a failure removes nothing else.
+DWORD WriteWholeFile(const std::wstring& file, const std::vector<std::uint8_t>& bytes,
+                     bool& created) {
+    Handle handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    created = handle.valid();
+    if (!created) {
+        return GetLastError();
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(handle.get(), bytes.data() + done, chunk, &written, nullptr)) {
+            return GetLastError();
+        }
+        if (written == 0) {
+            return ERROR_WRITE_FAULT;
+        }
+        done += written;
+    }
+    return FlushFileBuffers(handle.get()) ? ERROR_SUCCESS : GetLastError();
+}
+
 // Calls `fill(buffer, size)` with growing buffers until the text fits; `fill` answers like
 // GetWindowsDirectoryW: the length written, the size needed when too small, 0 on failure.
 template <class Fill>
@@ -374,36 +399,17 @@ Status Win32Platform::writeFileAtomic(std::string_view path,
     const std::wstring temporary = file->substr(0, slash + 1) + L"." + file->substr(slash + 1) +
                                    L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                    std::to_wstring(counter++);
-    {
-        Handle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle.valid()) {
-            return LastError();
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const DWORD chunk = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-            DWORD written = 0;
-            if (!WriteFile(handle.get(), bytes.data() + done, chunk, &written, nullptr) ||
-                written == 0) {
-                const DWORD error = GetLastError();
-                CloseHandle(handle.get());
-                DeleteFileW(temporary.c_str());
-                return Failure(error);
-            }
-            done += written;
-        }
-        if (!FlushFileBuffers(handle.get())) {
-            const DWORD error = GetLastError();
-            CloseHandle(handle.get());
-            DeleteFileW(temporary.c_str());
-            return Failure(error);
-        }
-    }
-    if (!MoveFileExW(temporary.c_str(), file->c_str(),
+    bool created = false;
+    DWORD error = WriteWholeFile(temporary, bytes, created);
+    if (error == ERROR_SUCCESS &&
+        !MoveFileExW(temporary.c_str(), file->c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
+        error = GetLastError();
+    }
+    if (error != ERROR_SUCCESS) {
+        if (created) {
+            DeleteFileW(temporary.c_str());  // the old file stays as it was
+        }
         return Failure(error);
     }
     return Status::Success();
