@@ -155,6 +155,16 @@ TEST_F(Win32FileSystem, WritesWholeFilesAndRenamesWithoutReplacing) {
 
     EXPECT_FALSE(platform.writeFileAtomic(folder.path("missing\\kqs.ini"), first));
 
+    // A target that cannot be replaced (held open by another program) keeps its old bytes, and
+    // no temporary file stays behind.
+    HANDLE held = CreateFileW(folder.wide("kqs.ini").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(platform.writeFileAtomic(folder.path("kqs.ini"), first));
+    CloseHandle(held);
+    EXPECT_EQ(platform.readFile(folder.path("kqs.ini")).value, second);
+    EXPECT_EQ(ListAll(platform, folder.path()).size(), 1u);
+
     folder.file("other.ini", "other");
     EXPECT_FALSE(platform.renameFile(folder.path("kqs.ini"), folder.path("other.ini")));
     EXPECT_TRUE(platform.renameFile(folder.path("kqs.ini"), folder.path("renamed.ini")));
