@@ -19,6 +19,13 @@ TEST(Encoding, RoundTripsThroughGb18030) {
         {"昞\\",               "\x95\x5C\\"},
         // Outside code page 936: GB18030 gives it a four-byte form, so nothing is lost.
         {"\xF0\x9F\x98\x80",   "\x94\x39\xFC\x36"},
+        // Four-byte forms at the edges of their ranges: in the Basic Multilingual Plane (U+00DF,
+        // U+FFFF) and beyond it (U+10000, U+10FFFF).
+        {"\xC3\x9F",           "\x81\x30\x89\x38"},
+        {"\xEF\xBF\xBF",       "\x84\x31\xA4\x39"},
+        {"\xF0\x90\x80\x80",   "\x90\x30\x81\x30"},
+        {"\xF4\x8F\xBF\xBF",   "\xE3\x32\x9A\x35"},
+        {"\xEF\xBD\x85",       "\xA3\xE5"},
         {"",                   ""},
     };
     // clang-format on
@@ -55,6 +62,10 @@ TEST(Encoding, StrictDecodingRefusesWhatLenientDecodingReplaces) {
     EXPECT_EQ(Cp936ToUtf8Strictly(""), "");
     EXPECT_EQ(Cp936ToUtf8Strictly("a\xFF"), std::nullopt);
     EXPECT_EQ(Cp936ToUtf8Strictly("a\x81"), std::nullopt);  // cut-off double-byte character
+    // Well-formed four-byte sequences that name no character: between the last form of the
+    // Basic Multilingual Plane and the first of the planes beyond, and past U+10FFFF.
+    EXPECT_EQ(Cp936ToUtf8Strictly("\x84\x31\xA5\x30"), std::nullopt);
+    EXPECT_EQ(Cp936ToUtf8Strictly("\xE3\x32\x9A\x36"), std::nullopt);
 }
 
 }  // namespace
