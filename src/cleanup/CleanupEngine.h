@@ -11,10 +11,11 @@
 //     leaves the row alone (the platform refuses such a path);
 //   - a file row whose path now holds a folder leaves that folder alone;
 //   - a link at the path goes as a link (deleted, or moved to the recycle bin);
-//   - a folder row is removed only when empty in "Del", and moved whole in "Recy", unless a row
-//     below it is unchecked or blocked: then it stays, so it takes nothing unchosen along.
+//   - a folder row is removed only when empty in "Del"; in "Recy" it goes to the recycle bin
+//     only when empty as well (where the platform can make it so), never with a row below it
+//     that is unchecked or blocked, so it takes nothing unchosen or unlisted along.
 // Every row that could not be cleaned while something still stands at its path gets a failure
-// line; a row whose object has gone anyway gets none.
+// line; a row whose object has certainly gone (the path does not exist) gets none.
 
 #include <string_view>
 

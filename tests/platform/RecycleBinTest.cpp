@@ -40,19 +40,29 @@ TEST_F(RecycleBinTest, AMovedFileHasAValidTrashInfoAndCanBeMovedBack) {
     EXPECT_EQ(read(original), "content");
 }
 
-TEST_F(RecycleBinTest, AFolderGoesWholeAndNamesDoNotCollide) {
+TEST_F(RecycleBinTest, OnlyAnEmptyFolderGoesAndNamesDoNotCollide) {
     file("C:\\a\\x.log", "1");
     file("C:\\b\\x.log", "2");
     file("C:\\dir\\inner\\deep.tmp", "3");
+    folder("C:\\empty");
+    ::chmod(hostPath("C:\\empty").c_str(), 0750);
     Platform& platform = this->platform();
     ASSERT_TRUE(platform.moveToRecycleBin("C:\\a\\x.log"));
     ASSERT_TRUE(platform.moveToRecycleBin("C:\\b\\x.log"));
-    ASSERT_TRUE(platform.moveToRecycleBin("C:\\dir"));
-    EXPECT_EQ(HostNames(files()), (std::vector<std::string>{"dir", "x.log", "x.log.2"}));
-    EXPECT_EQ(HostNames(info()),
-              (std::vector<std::string>{"dir.trashinfo", "x.log.2.trashinfo", "x.log.trashinfo"}));
+    // A folder that holds anything stays whole where it is, without a record in the bin.
+    Status full = platform.moveToRecycleBin("C:\\dir");
+    EXPECT_FALSE(full);
+    EXPECT_FALSE(full.missing);
+    EXPECT_EQ(content("C:\\dir\\inner\\deep.tmp"), "3");
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\empty"));
+    EXPECT_FALSE(exists("C:\\empty"));
+    EXPECT_EQ(HostNames(files()), (std::vector<std::string>{"empty", "x.log", "x.log.2"}));
+    EXPECT_EQ(HostNames(info()), (std::vector<std::string>{"empty.trashinfo", "x.log.2.trashinfo",
+                                                           "x.log.trashinfo"}));
     EXPECT_EQ(read(files() + "/x.log.2"), "2");
-    EXPECT_EQ(read(files() + "/dir/inner/deep.tmp"), "3");
+    struct stat moved;
+    ASSERT_EQ(::stat((files() + "/empty").c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_mode & 07777, 0750u);                  // it keeps its permissions
     EXPECT_FALSE(platform.moveToRecycleBin("C:\\a\\x.log"));  // already gone
     EXPECT_FALSE(platform.moveToRecycleBin("C:\\"));
 }
@@ -71,12 +81,14 @@ TEST_F(RecycleBinTest, EmptyingRemovesEverythingAndFollowsNoLink) {
     Sandbox outside;
     outside.file("C:\\precious.doc", "keep");
     file("C:\\a.tmp");
-    file("C:\\dir\\ro\\f.tmp");
-    symlink("C:\\dir\\link", outside.hostPath("C:\\"));
-    ::chmod(hostPath("C:\\dir\\ro").c_str(), 0500);
     Platform& platform = this->platform();
     ASSERT_TRUE(platform.moveToRecycleBin("C:\\a.tmp"));
-    ASSERT_TRUE(platform.moveToRecycleBin("C:\\dir"));
+    // A whole tree in the bin, as a file manager puts it there.
+    std::filesystem::create_directories(files() + "/dir/ro");
+    std::ofstream(files() + "/dir/ro/f.tmp") << "x";
+    std::ofstream(info() + "/dir.trashinfo") << "[Trash Info]\nPath=/dir\n";
+    std::filesystem::create_symlink(outside.hostPath("C:\\"), files() + "/dir/link");
+    ::chmod((files() + "/dir/ro").c_str(), 0500);
     std::ofstream(files() + "/orphan") << "no record";
 
     EXPECT_TRUE(platform.emptyRecycleBin());

@@ -1,20 +1,25 @@
 // Reads a sandbox: a folder holding sandbox.conf and the folders of its drives. The file format
 // is described in docs/platform.md.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/posix/HostConfig.h"
 #include "platform/posix/HostNames.h"
+#include "platform/posix/SystemCalls.h"
 
 namespace tidora::posix {
 
 namespace {
+
+// A sandbox.conf is a page of settings; anything near this size is not one.
+constexpr std::size_t kMaxConfigSize = std::size_t{1} << 20;
 
 std::string_view Trim(std::string_view text) {
     const char* spaces = " \t\r";
@@ -43,7 +48,15 @@ public:
         config_.volumeTrashes = false;
         config_.shellOpenLog = folder_ + "/shell-open.log";
 
-        std::ifstream in(file_);
+        // No sandbox.conf is the default world; one that cannot be read is an error, never the
+        // default world in its place. It is never waited for (a FIFO) nor read without end.
+        SystemCalls calls;
+        std::vector<std::uint8_t> bytes;
+        FileRead read = ReadRegularFile(calls, AT_FDCWD, file_.c_str(), bytes, kMaxConfigSize);
+        if (!read.ok && !read.missing) {
+            throw std::runtime_error("cannot read " + file_ + ": " + read.error);
+        }
+        std::istringstream in(std::string(bytes.begin(), bytes.end()));
         std::string line;
         while (std::getline(in, line)) {
             ++lineNumber_;
@@ -168,9 +181,17 @@ private:
         std::filesystem::path root = std::filesystem::path(folder_) / relative;
         std::error_code error;
         std::filesystem::create_directories(root, error);
+        // A drive is a real folder of the sandbox: a link, here or on the way, could make the
+        // cleanup of a made-up world reach the real one.
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(root, error))) {
+            fail("the drive folder " + root.string() + " is a link");
+        }
         auto canonical = std::filesystem::canonical(root, error);
         if (error) {
             fail("cannot create the drive folder " + root.string());
+        }
+        if (!canonical.string().starts_with(folder_ + "/")) {
+            fail("the drive folder " + root.string() + " leads outside the sandbox");
         }
         drive.root = canonical.string();
     }

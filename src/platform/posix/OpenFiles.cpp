@@ -1,0 +1,86 @@
+#include "platform/posix/OpenFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+namespace tidora::posix {
+
+namespace {
+
+bool IsProcessNumber(std::string_view name) {
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+void OpenFileSet::add(dev_t device, ino_t inode) {
+    files_.insert({static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)});
+}
+
+bool OpenFileSet::contains(dev_t device, ino_t inode) const {
+    return files_.count({static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)}) !=
+           0;
+}
+
+OpenFileSet OpenFileSet::Read(SystemCalls& calls, const std::string& proc) {
+    OpenFileSet set;
+    FileDescriptor root(calls, calls.openAt(AT_FDCWD, proc.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!root.valid()) {
+        return set;
+    }
+    std::vector<std::string> processes;
+    ReadDirectoryEntries(calls, root.get(), [&](std::string_view name, unsigned char) {
+        if (IsProcessNumber(name)) {
+            processes.emplace_back(name);
+        }
+    });
+    // Many processes map the same libraries: each mapped path is looked at once.
+    std::map<std::string, bool, std::less<>> mappedPathsSeen;
+    std::vector<std::uint8_t> maps;
+    for (const std::string& pid : processes) {
+        FileDescriptor process(calls,
+                               calls.openAt(root.get(), pid.c_str(), O_PATH | O_DIRECTORY));
+        if (!process.valid()) {
+            continue;
+        }
+        ++set.processes_;
+        // Each descriptor link leads to what it holds; stat follows it there. Our own scan's
+        // descriptors are folders and never count.
+        FileDescriptor fds(calls, calls.openAt(process.get(), "fd", O_RDONLY | O_DIRECTORY));
+        if (fds.valid()) {
+            ReadDirectoryEntries(calls, fds.get(), [&](std::string_view fd, unsigned char) {
+                struct stat st;
+                if (calls.statAt(fds.get(), std::string(fd).c_str(), &st, 0) == 0 &&
+                    S_ISREG(st.st_mode)) {
+                    set.add(st.st_dev, st.st_ino);
+                }
+            });
+        }
+        if (!ReadRegularFile(calls, process.get(), "maps", maps).ok) {
+            continue;
+        }
+        std::string_view text(reinterpret_cast<const char*>(maps.data()), maps.size());
+        ParseMappings(text, [&](dev_t device, ino_t inode, std::string_view path) {
+            set.add(device, inode);
+            // On a layered file system the kernel names the lower file's device; stat of the
+            // path gives the one that a removal sees.
+            if (path.empty() || path.front() != '/' || mappedPathsSeen.count(path)) {
+                return;
+            }
+            mappedPathsSeen.emplace(path, true);
+            struct stat st;
+            if (calls.statAt(AT_FDCWD, std::string(path).c_str(), &st, 0) == 0 &&
+                S_ISREG(st.st_mode) && st.st_ino == inode) {
+                set.add(st.st_dev, st.st_ino);
+            }
+        });
+    }
+    return set;
+}
+
+}  // namespace tidora::posix
