@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "PlatformTestSupport.h"
 #include "platform/posix/Trash.h"
+#include "support/Privileges.h"
 
 namespace tidora {
 namespace {
@@ -75,6 +78,49 @@ TEST_F(RecycleBinTest, AMoveThatCannotBeARenameFailsAndTheFileStays) {
     EXPECT_FALSE(platform->moveToRecycleBin("C:\\keep.doc"));
     EXPECT_EQ(content("C:\\keep.doc"), "keep");
     EXPECT_TRUE(HostNames(info()).empty());  // no record of a move that did not happen
+}
+
+// A file row's path holds a folder by the time the rename runs (another program swapped them
+// between the look and the move): the folder must not go to the bin with everything in it.
+class SwapBeforeRename : public posix::SystemCalls {
+public:
+    std::function<void()> swap;
+    int renameAt(int fromDir, const char* from, int toDir, const char* to,
+                 unsigned flags) override {
+        if (swap) {
+            std::exchange(swap, nullptr)();
+        }
+        return SystemCalls::renameAt(fromDir, from, toDir, to, flags);
+    }
+};
+
+TEST_F(RecycleBinTest, AFileThatTurnsIntoAFolderDuringTheMoveIsPutBack) {
+    file("C:\\Temp\\a.tmp", "junk");
+    auto calls = std::make_shared<SwapBeforeRename>();
+    auto platform = WithCalls(*this, calls);
+    calls->swap = [&] {
+        fs::remove(hostPath("C:\\Temp\\a.tmp"));
+        file("C:\\Temp\\a.tmp\\work.doc", "precious");
+    };
+    Status moved = platform->moveToRecycleBin("C:\\Temp\\a.tmp");
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(moved.missing);
+    EXPECT_EQ(content("C:\\Temp\\a.tmp\\work.doc"), "precious");
+    EXPECT_TRUE(HostNames(files()).empty());
+    EXPECT_TRUE(HostNames(info()).empty());
+}
+
+// A trash folder that belongs to someone else is refused before anything is made inside it.
+TEST_F(RecycleBinTest, SomeoneElsesTrashIsRefusedUntouched) {
+    if (!RunningAsRoot()) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    file("C:\\a.tmp");
+    fs::create_directories(trashFolder());
+    ASSERT_EQ(::chown(trashFolder().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(platform().moveToRecycleBin("C:\\a.tmp"));
+    EXPECT_TRUE(exists("C:\\a.tmp"));
+    EXPECT_TRUE(HostNames(trashFolder()).empty());
 }
 
 TEST_F(RecycleBinTest, EmptyingRemovesEverythingAndFollowsNoLink) {
@@ -170,6 +216,23 @@ TEST_F(VolumeTrashTest, UsesTheVolumesOwnTrashAndEmptiesIt) {
 
     ASSERT_TRUE(platform->emptyRecycleBin());
     EXPECT_TRUE(HostNames(ownTrash() + "/files").empty());
+}
+
+// A shared .Trash whose folder for this user belongs to someone else is no trash of the user's:
+// the volume's .Trash-$uid takes its place.
+TEST_F(VolumeTrashTest, SomeoneElsesFolderInTheSharedTrashFallsBackToTheUsersOwn) {
+    if (!RunningAsRoot()) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    const std::string shared = volume_ + "/.Trash";
+    const std::string foreign = shared + "/" + std::to_string(::getuid());
+    fs::create_directories(foreign);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+
+    ASSERT_TRUE(platform(true)->moveToRecycleBin("D:\\a.txt"));
+    EXPECT_TRUE(fs::exists(ownTrash() + "/files/a.txt"));
+    EXPECT_TRUE(HostNames(foreign).empty());
 }
 
 TEST_F(VolumeTrashTest, WithoutAUsableTrashTheFileStays) {

@@ -43,8 +43,7 @@ OpenFileSet OpenFileSet::Read(SystemCalls& calls, const std::string& proc) {
     std::map<std::string, bool, std::less<>> mappedPathsSeen;
     std::vector<std::uint8_t> maps;
     for (const std::string& pid : processes) {
-        FileDescriptor process(calls,
-                               calls.openAt(root.get(), pid.c_str(), O_PATH | O_DIRECTORY));
+        FileDescriptor process(calls, calls.openAt(root.get(), pid.c_str(), O_PATH | O_DIRECTORY));
         if (!process.valid()) {
             continue;
         }
