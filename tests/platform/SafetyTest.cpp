@@ -15,6 +15,7 @@
 
 #include "PlatformTestSupport.h"
 #include "platform/posix/OpenFiles.h"
+#include "support/HoldingProcess.h"
 #include "support/Privileges.h"
 
 namespace tidora {
@@ -100,9 +101,9 @@ TEST_F(PlatformSafetyTest, ASaveRemovesTheTemporaryFilesOfDeadProcesses) {
     ::waitpid(child, nullptr, 0);
     const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
     file("C:\\Prog\\kqs.ini", "old");
-    for (const std::string& name :
-         {".kqs.ini.tmp-" + dead + "-0", ".kqs.ini.tmp-" + dead + "-17", ".kqs.ini.tmp-" + alive + "-0",
-          ".other.ini.tmp-" + dead + "-0", std::string(".kqs.ini.tmp-x-0")}) {
+    for (const std::string& name : {".kqs.ini.tmp-" + dead + "-0", ".kqs.ini.tmp-" + dead + "-17",
+                                    ".kqs.ini.tmp-" + alive + "-0", ".other.ini.tmp-" + dead + "-0",
+                                    std::string(".kqs.ini.tmp-x-0")}) {
         file("C:\\Prog\\" + name, "half");
     }
     ASSERT_TRUE(platform().writeFileAtomic("C:\\Prog\\kqs.ini", Bytes("new")));
@@ -150,50 +151,6 @@ TEST_F(PlatformSafetyTest, AFolderWithoutSearchPermissionHidesNothingAsGone) {
     ::chmod(hostPath("C:\\locked").c_str(), 0700);
     EXPECT_TRUE(exists("C:\\locked\\a.tmp"));
 }
-
-// A child process that holds a file the way a running program does, until the test ends.
-class HoldingProcess {
-public:
-    enum class Hold { Open, Mapped };
-
-    HoldingProcess(const std::string& path, Hold hold) {
-        int ready[2];
-        if (::pipe(ready) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            int fd = ::open(path.c_str(), O_RDONLY);
-            if (hold == Hold::Mapped && fd >= 0) {
-                void* map = ::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);
-                ::close(fd);  // the mapping alone keeps the file
-                fd = map == MAP_FAILED ? -1 : 0;
-            }
-            char result = fd >= 0 ? 'y' : 'n';
-            (void)::write(ready[1], &result, 1);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char result = 'n';
-        (void)::read(ready[0], &result, 1);
-        ::close(ready[0]);
-        holding_ = result == 'y';
-    }
-    ~HoldingProcess() { stop(); }
-    void stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    bool holding() const { return holding_; }
-
-private:
-    pid_t pid_ = -1;
-    bool holding_ = false;
-};
 
 TEST_F(PlatformSafetyTest, AFileARunningProcessHoldsIsInUseDuringACleanup) {
     for (auto hold : {HoldingProcess::Hold::Open, HoldingProcess::Hold::Mapped}) {
