@@ -3,6 +3,8 @@
 // while another spelling of their name stayed, and modes of files it does not remove.
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,19 @@ using ::testing::ElementsAre;
 
 const char kItem[] = "junk";
 
+// chattr +i / -i.
+bool SetImmutable(const std::string& host, bool on) {
+    int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return done;
+}
+
 mode_t ModeOf(const std::string& host) {
     struct stat st {};
     ::lstat(host.c_str(), &st);
@@ -39,7 +54,9 @@ struct UnlistedCase {
 TEST_F(CleanupFixture, AFolderHoldingWhatWasNeverListedStaysInEitherMode) {
     const std::vector<UnlistedCase> cases = {
         {"a name that is not UTF-8",
-         [](Sandbox&, const std::string& folder) { std::ofstream(folder + "/bad\xFF.txt") << "x"; }},
+         [](Sandbox&, const std::string& folder) {
+             std::ofstream(folder + "/bad\xFF.txt") << "x";
+         }},
         {"a name with a backslash",
          [](Sandbox&, const std::string& folder) { std::ofstream(folder + "/a\\b.txt") << "x"; }},
         {"a file made after the search",
@@ -60,8 +77,7 @@ TEST_F(CleanupFixture, AFolderHoldingWhatWasNeverListedStaysInEitherMode) {
             results.addResult(kItem, "C:\\Temp\\dir\\a.tmp", false, 0, false);
             results.addResult(kItem, "C:\\Temp\\dir\\", false, 0, true);
 
-            EXPECT_THAT(run(mode), ElementsAre(Line(CleanupText::Start),
-                                               Failure("C:\\Temp\\dir\\"),
+            EXPECT_THAT(run(mode), ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\dir\\"),
                                                Line(CleanupText::Finished)));
             EXPECT_FALSE(exists("C:\\Temp\\dir\\a.tmp"));
             EXPECT_EQ(std::distance(fs::directory_iterator(host), fs::directory_iterator()), 1);
@@ -112,9 +128,9 @@ TEST_F(CleanupFixture, AFileInAFolderWithoutSearchPermissionIsLoggedAndKept) {
     results.clear();
     results.addResult(kItem, "C:\\Temp\\locked\\a.tmp", false, 0, false);
     for (std::string_view mode : {kDeleteMode, kRecycleMode}) {
-        EXPECT_THAT(run(mode), ElementsAre(Line(CleanupText::Start),
-                                           Failure("C:\\Temp\\locked\\a.tmp"),
-                                           Line(CleanupText::Finished)))
+        EXPECT_THAT(run(mode),
+                    ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\locked\\a.tmp"),
+                                Line(CleanupText::Finished)))
             << mode;
     }
     ::chmod(hostPath("C:\\Temp\\locked").c_str(), 0700);
@@ -123,7 +139,7 @@ TEST_F(CleanupFixture, AFileInAFolderWithoutSearchPermissionIsLoggedAndKept) {
 
 // A file's own mode never keeps it from being removed here, so the cleanup never changes it: not
 // through a hard link to a file elsewhere, and not on a file that stays.
-TEST_F(CleanupFixture, ModesOfFilesAreNeverChanged) {
+TEST_F(CleanupFixture, AHardLinkToAReadOnlyFileElsewhereLeavesItsMode) {
     Sandbox outside;
     outside.file("C:\\ro.txt", "keep");
     ::chmod(outside.hostPath("C:\\ro.txt").c_str(), 0444);
@@ -136,23 +152,42 @@ TEST_F(CleanupFixture, ModesOfFilesAreNeverChanged) {
                 ElementsAre(Line(CleanupText::Start), Line(CleanupText::Finished)));
     EXPECT_FALSE(exists("C:\\Temp\\ro.tmp"));
     EXPECT_EQ(ModeOf(outside.hostPath("C:\\ro.txt")), 0444u);
+}
 
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root removes files from read-only folders; the rest needs an "
-                        "ordinary user";
-    }
+TEST_F(CleanupFixture, AReadOnlyFileThatCannotBeRemovedKeepsItsMode) {
+    SKIP_AS_ROOT("write permission on every folder");
     file("C:\\Fixed\\ro.tmp");
     ::chmod(hostPath("C:\\Fixed\\ro.tmp").c_str(), 0444);
     ::chmod(hostPath("C:\\Fixed").c_str(), 0555);
     results.clear();
     results.addResult(kItem, "C:\\Fixed\\ro.tmp", false, 0, false);
     for (std::string_view mode : {kDeleteMode, kRecycleMode}) {
-        EXPECT_THAT(run(mode), ElementsAre(Line(CleanupText::Start),
-                                           Failure("C:\\Fixed\\ro.tmp"),
+        EXPECT_THAT(run(mode), ElementsAre(Line(CleanupText::Start), Failure("C:\\Fixed\\ro.tmp"),
                                            Line(CleanupText::Finished)));
         EXPECT_EQ(ModeOf(hostPath("C:\\Fixed\\ro.tmp")), 0444u) << mode;
     }
     ::chmod(hostPath("C:\\Fixed").c_str(), 0755);
+}
+
+// An immutable file cannot be removed even by root: it stays, with its failure line, in either
+// mode. Only file systems that know the flag can show it, and only root may set it.
+TEST_F(CleanupFixture, AnImmutableFileStaysWithItsLine) {
+    file("C:\\Temp\\fixed.tmp", "fixed");
+    const std::string host = hostPath("C:\\Temp\\fixed.tmp");
+    if (!SetImmutable(host, true)) {
+        GTEST_SKIP() << "the immutable flag cannot be set here (not root, or the file system has "
+                        "no such flag)";
+    }
+    results.clear();
+    results.addResult(kItem, "C:\\Temp\\fixed.tmp", false, 0, false);
+    for (std::string_view mode : {kDeleteMode, kRecycleMode}) {
+        EXPECT_THAT(run(mode), ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\fixed.tmp"),
+                                           Line(CleanupText::Finished)))
+            << mode;
+    }
+    SetImmutable(host, false);
+    EXPECT_EQ(content("C:\\Temp\\fixed.tmp"), "fixed");
+    EXPECT_FALSE(inTrash("fixed.tmp"));
 }
 
 // x.tmp was removed between search and cleanup; X.TMP is another file, in the Program folder

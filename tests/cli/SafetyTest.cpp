@@ -106,12 +106,14 @@ TEST_F(CliSafetyTest, ProtectionThatCannotBeReadStopsEverything) {
     for (const char* kept : {"C:\\Temp\\a.tmp", "C:\\Temp\\b.tmp", "C:\\Temp\\sub\\keep.txt"}) {
         EXPECT_TRUE(exists(kept)) << kept;
     }
+}
 
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root reads a mode 000 file; the rest needs an ordinary user";
-    }
-    fs::remove(rules);
-    fs::rename(root() + "/rules.bak", rules);
+TEST_F(CliSafetyTest, ProtectionWithoutReadPermissionStopsEverything) {
+    SKIP_AS_ROOT("read permission on every file");
+    makeScheme();
+    ASSERT_EQ(cli({"protect", "keep.txt", "C:\\Temp\\"}).status, 0);
+    ASSERT_EQ(cli({"set", "protection", "on"}).status, 0);
+    const std::string rules = hostPath("C:\\Tidora\\Videra.dat");
     const std::string before = content("C:\\Tidora\\Videra.dat");
     ::chmod(rules.c_str(), 0);
     EXPECT_EQ(cli({"clean", "junk", "--delete", "--yes"}).status, cli::kExitFileError);

@@ -167,7 +167,7 @@ TEST_F(SandboxConfigTest, ADriveFolderMustBeARealFolderInsideTheSandbox) {
 }
 
 // Only a missing sandbox.conf means the default world; one that cannot be read is an error.
-TEST_F(SandboxConfigTest, ASandboxConfThatCannotBeReadIsAnError) {
+TEST_F(SandboxConfigTest, ASandboxConfThatIsNoRegularFileIsAnError) {
     const std::string conf = root() + "/sandbox.conf";
     std::filesystem::remove(conf);
     ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
@@ -175,10 +175,11 @@ TEST_F(SandboxConfigTest, ASandboxConfThatCannotBeReadIsAnError) {
     std::filesystem::remove(conf);
     std::filesystem::create_symlink("/dev/zero", conf);
     EXPECT_THROW(posix::ReadSandboxConfig(root()), std::runtime_error);
-    std::filesystem::remove(conf);
-    if (RunningAsRoot()) {
-        GTEST_SKIP() << "root reads a mode 000 file; the unreadable case needs an ordinary user";
-    }
+}
+
+TEST_F(SandboxConfigTest, ASandboxConfWithoutReadPermissionIsAnError) {
+    SKIP_AS_ROOT("read permission on every file");
+    const std::string conf = root() + "/sandbox.conf";
     writeRaw("[drives]\nD = fixed\n");
     ::chmod(conf.c_str(), 0);
     EXPECT_THROW(posix::ReadSandboxConfig(root()), std::runtime_error);
