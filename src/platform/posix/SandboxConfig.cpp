@@ -32,22 +32,16 @@ std::string_view Trim(std::string_view text) {
 
 class SandboxReader {
 public:
-    explicit SandboxReader(std::string folder)
-        : folder_(std::move(folder)), file_(folder_ + "/sandbox.conf") {}
+    SandboxReader(std::string folder, bool makeDriveFolders)
+        : folder_(std::move(folder)),
+          file_(folder_ + "/sandbox.conf"),
+          makeDriveFolders_(makeDriveFolders) {}
 
     HostConfig read() {
         std::error_code error;
         if (!std::filesystem::is_directory(folder_, error)) {
             throw std::runtime_error("sandbox folder " + folder_ + " does not exist");
         }
-        config_.environment.clear();
-        config_.useProcessEnvironment = false;
-        config_.osVersion = OsVersion{2, 10, 0};
-        config_.programFolder = "C:\\Tidora\\";
-        config_.homeTrash = folder_ + "/Trash";
-        config_.volumeTrashes = false;
-        config_.shellOpenLog = folder_ + "/shell-open.log";
-
         // No sandbox.conf is the default world; one that cannot be read is an error, never the
         // default world in its place. It is never waited for (a FIFO) nor read without end.
         SystemCalls calls;
@@ -56,7 +50,18 @@ public:
         if (!read.ok && !read.missing) {
             throw std::runtime_error("cannot read " + file_ + ": " + read.error);
         }
-        std::istringstream in(std::string(bytes.begin(), bytes.end()));
+        return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
+    HostConfig parse(std::string_view text) {
+        config_.environment.clear();
+        config_.useProcessEnvironment = false;
+        config_.osVersion = OsVersion{2, 10, 0};
+        config_.programFolder = "C:\\Tidora\\";
+        config_.homeTrash = folder_ + "/Trash";
+        config_.volumeTrashes = false;
+        config_.shellOpenLog = folder_ + "/shell-open.log";
+        std::istringstream in{std::string(text)};
         std::string line;
         while (std::getline(in, line)) {
             ++lineNumber_;
@@ -179,6 +184,10 @@ private:
             fail("a drive folder must lie inside the sandbox");
         }
         std::filesystem::path root = std::filesystem::path(folder_) / relative;
+        if (!makeDriveFolders_) {
+            drive.root = root.lexically_normal().string();
+            return;
+        }
         std::error_code error;
         std::filesystem::create_directories(root, error);
         // A drive is a real folder of the sandbox: a link, here or on the way, could make the
@@ -271,6 +280,7 @@ private:
     std::string registryKey_;
     int lineNumber_ = 0;
     bool anyDrive_ = false;
+    bool makeDriveFolders_ = true;
 };
 
 }  // namespace
@@ -278,7 +288,11 @@ private:
 HostConfig ReadSandboxConfig(const std::string& folder) {
     std::error_code error;
     auto canonical = std::filesystem::canonical(folder, error);
-    return SandboxReader(error ? folder : canonical.string()).read();
+    return SandboxReader(error ? folder : canonical.string(), true).read();
+}
+
+HostConfig ParseSandboxConfigText(const std::string& folder, std::string_view text) {
+    return SandboxReader(folder, false).parse(text);
 }
 
 }  // namespace tidora::posix

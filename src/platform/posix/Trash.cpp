@@ -30,6 +30,19 @@ std::string TrashInfoText(const std::string& hostPath, const LocalTime& time) {
 
 }  // namespace
 
+std::optional<std::string> TrashedNameOfRecord(std::string_view record) {
+    if (!record.ends_with(kTrashInfoSuffix)) {
+        return std::nullopt;
+    }
+    std::string_view name = record.substr(0, record.size() - (sizeof kTrashInfoSuffix - 1));
+    // "..trashinfo" and "...trashinfo" would name the files folder and the trash itself.
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(name);
+}
+
 std::string EncodeTrashPath(std::string_view hostPath) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -321,18 +334,13 @@ Status Trash::emptyOne(int trash) {
     FileDescriptor files(calls_, open("files"));
     FileDescriptor info(calls_, open("info"));
     if (info.valid() && files.valid()) {
-        std::vector<std::string> records;
-        ReadDirectoryEntries(calls_, info.get(), [&](std::string_view name, unsigned char) {
-            if (name.ends_with(kTrashInfoSuffix)) {
-                records.emplace_back(name);
+        std::vector<std::pair<std::string, std::string>> records;  // record, trashed name
+        ReadDirectoryEntries(calls_, info.get(), [&](std::string_view record, unsigned char) {
+            if (auto name = TrashedNameOfRecord(record)) {
+                records.emplace_back(record, std::move(*name));
             }
         });
-        for (const std::string& record : records) {
-            std::string name = record.substr(0, record.size() - (sizeof kTrashInfoSuffix - 1));
-            // "..trashinfo" and "...trashinfo" would name the files folder and the trash itself.
-            if (name.empty() || name == "." || name == "..") {
-                continue;
-            }
+        for (const auto& [record, name] : records) {
             struct stat st;
             bool present = calls_.statAt(files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             if ((!present || removeTree(files.get(), name, error)) &&

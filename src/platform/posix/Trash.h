@@ -5,6 +5,7 @@
 // fails and the object stays where it was.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ private:
     const MountTable& mounts_;
     std::function<LocalTime()> clock_;
 };
+
+// The name in the trash's files folder that a record in its info folder describes
+// ("a.txt.trashinfo" -> "a.txt"); nothing for a name that is no record or would name the files
+// folder or the trash itself.
+std::optional<std::string> TrashedNameOfRecord(std::string_view record);
 
 // Percent-encodes a host path for the Path= line of a .trashinfo.
 std::string EncodeTrashPath(std::string_view hostPath);
