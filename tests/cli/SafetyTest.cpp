@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -233,6 +235,75 @@ TEST_F(CliSafetyTest, AFileInUseByARunningProgramSurvivesTheCleanup) {
             EXPECT_EQ(content("C:\\Temp\\a.tmp"), "live");
             EXPECT_FALSE(exists("C:\\Temp\\b.tmp"));
         }
+    }
+}
+
+// What the executable answers, started with TIDORA_SANDBOX set. A run that has not ended after
+// twenty seconds is killed by its alarm, and reported as status -1.
+Outcome RunExecutable(const std::string& sandbox, std::vector<std::string> args) {
+    int output[2];
+    if (::pipe(output) != 0) {
+        return {-1, {}, {}};
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(output[1], 1);
+        ::dup2(output[1], 2);
+        ::close(output[0]);
+        ::setenv("TIDORA_SANDBOX", sandbox.c_str(), 1);
+        ::alarm(20);
+        std::vector<char*> argv{const_cast<char*>(TIDORA_CLI_EXECUTABLE)};
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(TIDORA_CLI_EXECUTABLE, argv.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    std::string text;
+    char buffer[4096];
+    for (long count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(output[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, text};
+}
+
+// A sandbox.conf that exists but cannot be read is an error (exit 3), never the default world,
+// and a FIFO or an endless device in its place is refused at once.
+TEST(CliSandboxTest, ASandboxConfThatCannotBeReadEndsTheProgram) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& conf)> make;
+        bool needsOrdinaryUser;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& conf) { ::mkfifo(conf.c_str(), 0600); }, false},
+        {"a link to an endless device",
+         [](const std::string& conf) { fs::create_symlink("/dev/zero", conf); }, false},
+        {"a file without read permission",
+         [](const std::string& conf) {
+             std::ofstream(conf) << "[drives]\nC = fixed\n";
+             ::chmod(conf.c_str(), 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsOrdinaryUser && RunningAsRoot()) {
+            continue;  // root reads any file; the unprivileged run meets this case
+        }
+        Sandbox sandbox;
+        const std::string conf = sandbox.root() + "/sandbox.conf";
+        fs::remove(conf);
+        c.make(conf);
+        Outcome run = RunExecutable(sandbox.root(), {"list"});
+        EXPECT_EQ(run.status, cli::kExitFileError) << run.err;
+        EXPECT_THAT(run.err, HasSubstr("sandbox.conf"));
+        EXPECT_FALSE(fs::exists(sandbox.root() + "/C/Tidora"));
     }
 }
 
