@@ -125,6 +125,26 @@ TEST_F(CliSafetyTest, ProtectionWithoutReadPermissionStopsEverything) {
     EXPECT_TRUE(exists("C:\\Temp\\a.tmp"));
 }
 
+// A Program folder that can be entered but not listed (mode 300) still yields Videra.dat under
+// its exact name: the protected file survives the cleanup.
+TEST_F(CliSafetyTest, ProtectionHoldsInAProgramFolderThatCannotBeListed) {
+    SKIP_AS_ROOT("read permission on every folder");
+    makeScheme();
+    for (const char* name : {"b.tmp", "keep.txt", "c.tmp"}) {
+        ASSERT_EQ(cli({"protect", name, "C:\\Temp\\"}).status, 0);
+    }
+    ASSERT_EQ(cli({"set", "protection", "on"}).status, 0);
+    const std::string before = content("C:\\Tidora\\Videra.dat");
+    ::chmod(hostPath("C:\\Tidora").c_str(), 0300);
+    Outcome cleaned = cli({"clean", "junk", "--delete", "--item", "temp", "--yes"});
+    ::chmod(hostPath("C:\\Tidora").c_str(), 0700);
+    EXPECT_EQ(cleaned.status, cli::kExitIncomplete) << cleaned.err;  // keep.txt keeps its folder
+    EXPECT_FALSE(exists("C:\\Temp\\a.tmp"));
+    EXPECT_TRUE(exists("C:\\Temp\\b.tmp"));
+    EXPECT_TRUE(exists("C:\\Temp\\sub\\keep.txt"));
+    EXPECT_EQ(content("C:\\Tidora\\Videra.dat"), before);
+}
+
 // The drive folder is swapped for a link to the real world while the cleanup runs as root.
 TEST_F(CliSafetyTest, ADriveFolderSwappedForALinkDuringTheCleanupLeadsNowhere) {
     makeScheme();
