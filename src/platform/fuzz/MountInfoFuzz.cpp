@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tidora::posix::OpenFileSet set;
     tidora::posix::ParseMappings(text, [&](dev_t device, ino_t inode, std::string_view path) {
         set.add(device, inode);
-        if (inode == 0 || !set.contains(device, inode) || path.find('\n') != std::string_view::npos) {
+        if (inode == 0 || !set.contains(device, inode) ||
+            path.find('\n') != std::string_view::npos) {
             __builtin_trap();
         }
     });

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string folder = "/sandbox";
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const tidora::posix::HostConfig config = tidora::posix::ParseSandboxConfigText(folder, text);
+        const tidora::posix::HostConfig config =
+            tidora::posix::ParseSandboxConfigText(folder, text);
         for (const tidora::posix::DriveConfig& drive : config.drives) {
             if (!drive.root.empty() && !drive.root.starts_with(folder + "/")) {
                 __builtin_trap();  // a drive outside the sandbox

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <map>
+#include <set>
 #include <vector>
 
 namespace tidora::posix {
@@ -40,7 +40,7 @@ OpenFileSet OpenFileSet::Read(SystemCalls& calls, const std::string& proc) {
         }
     });
     // Many processes map the same libraries: each mapped path is looked at once.
-    std::map<std::string, bool, std::less<>> mappedPathsSeen;
+    std::set<std::string, std::less<>> mappedPathsSeen;
     std::vector<std::uint8_t> maps;
     for (const std::string& pid : processes) {
         FileDescriptor process(calls, calls.openAt(root.get(), pid.c_str(), O_PATH | O_DIRECTORY));
@@ -71,7 +71,7 @@ OpenFileSet OpenFileSet::Read(SystemCalls& calls, const std::string& proc) {
             if (path.empty() || path.front() != '/' || mappedPathsSeen.count(path)) {
                 return;
             }
-            mappedPathsSeen.emplace(path, true);
+            mappedPathsSeen.emplace(path);
             struct stat st;
             if (calls.statAt(AT_FDCWD, std::string(path).c_str(), &st, 0) == 0 &&
                 S_ISREG(st.st_mode) && st.st_ino == inode) {
