@@ -41,8 +41,8 @@ void BeginCleanupLog(Platform& platform, const SearchResults& results, CleanupSi
 void CleanupResults(Platform& platform, const SearchResults& results, std::string_view mode,
                     bool emptyRecycleBin, CleanupSink& sink);
 
-// Moves one file or folder (with all it holds) to the recycle bin, one path per call. True when
-// it is there.
+// Moves one file or folder to the recycle bin, one path per call (a folder only while it is
+// empty, where the platform can make it so). True when it is there.
 bool MoveToRecycleBin(Platform& platform, std::string_view path);
 
 // Empties the recycle bins of all drives without asking. The cleanup ignores the outcome; the
