@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <set>
@@ -11,6 +12,19 @@
 namespace tidora::posix {
 
 namespace {
+
+// What a descriptor or a mapped path leads to, from the attributes the kernel already holds:
+// a file on a network file system whose server hangs must not hang the cleanup.
+bool RegularFileAt(int dir, const char* path, dev_t& device, ino_t& inode) {
+    struct statx st;
+    if (::statx(dir, path, AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &st) != 0 ||
+        !S_ISREG(st.stx_mode)) {
+        return false;
+    }
+    device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    inode = static_cast<ino_t>(st.stx_ino);
+    return true;
+}
 
 bool IsProcessNumber(std::string_view name) {
     return !name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos;
@@ -53,10 +67,10 @@ OpenFileSet OpenFileSet::Read(SystemCalls& calls, const std::string& proc) {
         FileDescriptor fds(calls, calls.openAt(process.get(), "fd", O_RDONLY | O_DIRECTORY));
         if (fds.valid()) {
             ReadDirectoryEntries(calls, fds.get(), [&](std::string_view fd, unsigned char) {
-                struct stat st;
-                if (calls.statAt(fds.get(), std::string(fd).c_str(), &st, 0) == 0 &&
-                    S_ISREG(st.st_mode)) {
-                    set.add(st.st_dev, st.st_ino);
+                dev_t device;
+                ino_t inode;
+                if (RegularFileAt(fds.get(), std::string(fd).c_str(), device, inode)) {
+                    set.add(device, inode);
                 }
             });
         }
@@ -72,10 +86,11 @@ OpenFileSet OpenFileSet::Read(SystemCalls& calls, const std::string& proc) {
                 return;
             }
             mappedPathsSeen.emplace(path);
-            struct stat st;
-            if (calls.statAt(AT_FDCWD, std::string(path).c_str(), &st, 0) == 0 &&
-                S_ISREG(st.st_mode) && st.st_ino == inode) {
-                set.add(st.st_dev, st.st_ino);
+            dev_t pathDevice;
+            ino_t pathInode;
+            if (RegularFileAt(AT_FDCWD, std::string(path).c_str(), pathDevice, pathInode) &&
+                pathInode == inode) {
+                set.add(pathDevice, pathInode);
             }
         });
     }
