@@ -161,6 +161,9 @@ ProgramFile ReadProgramFile(Platform& platform, std::string_view folder, std::st
             matches.emplace_back(entry.name());
         }
     });
+    if (!listed && !folderInPlace && platform.entryKindIfKnown(folder).missing) {
+        return file;  // no folder, so no file in it
+    }
     if (!listed || (folderInPlace && matches.empty())) {
         file.state = folderInPlace ? ProgramFile::State::Failed : ProgramFile::State::Unknown;
         file.error =

@@ -129,6 +129,14 @@ TEST_F(LoadProtectionRulesTest, MissingFileGivesNoRules) {
     EXPECT_TRUE(store.rules().empty());
 }
 
+TEST_F(LoadProtectionRulesTest, AProgramFolderThatIsGoneHoldsNoRules) {
+    settings.setLine(0, kActiveLine);
+    ASSERT_EQ(platform().programFolder(), "C:\\Tidora\\");
+    std::filesystem::remove_all(hostPath("C:\\Tidora"));
+    ASSERT_TRUE(store.LoadProtectionRules(platform(), settings));
+    EXPECT_TRUE(store.rules().empty());
+}
+
 TEST_F(LoadProtectionRulesTest, DamagedFileKeepsTheRulesBeforeTheDamage) {
     writeRules({Rule("a", kLocalDisks), Rule("b", kLocalDisks)});
     const std::size_t twoRules = text("Videra.dat").size();
