@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "CleanupTestSupport.h"
+#include "platform/posix/PosixPlatform.h"
 #include "support/Privileges.h"
 #include "support/StubPlatform.h"
 
@@ -235,6 +237,41 @@ TEST_F(CleanupFixture, EachCleanupBeginsAndEndsOnceOnThePlatform) {
     run(kRecycleMode, false, &counting);
     EXPECT_EQ(counting.begun, 2);
     EXPECT_EQ(counting.ended, 2);
+}
+
+// Someone else's folder on a drive: its files cannot be removed or moved by this user, and each
+// one stays with its failure line. The unprivileged run of scripts/test prepares such a folder
+// of root's and names it in TIDORA_TEST_FOREIGN_FOLDER.
+TEST(CleanupForeignTest, SomeoneElsesFilesStayWithTheirLines) {
+    const char* foreign = std::getenv("TIDORA_TEST_FOREIGN_FOLDER");
+    if (!foreign || RunningAsRoot()) {
+        GTEST_SKIP() << "needs an ordinary user and a folder of someone else's (the unprivileged "
+                        "run of scripts/test prepares one)";
+    }
+    Sandbox sandbox;
+    sandbox.localTime({2024, 5, 1, 9, 5, 3, 0});
+    sandbox.writeConfig();
+    posix::HostConfig config = posix::ReadSandboxConfig(sandbox.root());
+    config.drives['D' - 'A'] = {DriveType::Fixed, foreign};
+    posix::PosixPlatform platform(config);
+    SearchResults results;
+    results.addResult(kItem, "D:\\theirs\\a.tmp", false, 0, false);
+    results.addResult(kItem, "D:\\theirs\\", false, 0, true);
+    for (std::string_view mode : {kDeleteMode, kRecycleMode}) {
+        RecordingSink sink;
+        CleanupResults(platform, results, mode, false, sink);
+        const std::string stamp = "9:05:03";
+        auto failure = [&](std::string_view path) {
+            return stamp + std::string(CleanupText::CannotDelete) + std::string(path) +
+                   std::string(CleanupText::AccessDenied);
+        };
+        EXPECT_THAT(sink.lines, ElementsAre(stamp + std::string(CleanupText::Start),
+                                            failure("D:\\theirs\\a.tmp"), failure("D:\\theirs\\"),
+                                            stamp + std::string(CleanupText::Finished)))
+            << mode;
+        EXPECT_TRUE(fs::exists(std::string(foreign) + "/theirs/a.tmp")) << mode;
+    }
+    EXPECT_FALSE(fs::exists(sandbox.trashFolder() + "/info/a.tmp.trashinfo"));
 }
 
 }  // namespace
