@@ -81,7 +81,7 @@ private:
         } else {
             platform_.clearAttributes(path);
             bool done = recycling_ ? recycle(row) : remove(row);
-            if (!done && platform_.entryKind(path) != EntryKind::None) {
+            if (!done && stillThere(path)) {
                 sink_.addLogLine(FailureLine(platform_, path));
             }
         }
@@ -101,14 +101,21 @@ private:
         return !recycling_ || !AnyInside(unchosen_, row.pathOrName);
     }
 
+    // Only a path that certainly holds nothing is gone: when the system cannot tell (a folder
+    // without search permission, a path too long), the object counts as still there.
+    bool stillThere(std::string_view path) const {
+        return !platform_.entryKindIfKnown(path).missing;
+    }
+
     // A folder is removed only when empty; what the search did not list stays.
     bool remove(const tfinded& row) {
         return row.isFolder ? platform_.removeDirectory(row.pathOrName).ok
                             : platform_.deleteFile(row.pathOrName).ok;
     }
 
-    // A folder goes as one object with everything in it, named without its final "\". Rows hit
-    // by a stop request are still folders: the request only keeps the next row from running.
+    // A folder goes as one object, named without its final "\"; the platform moves it only while
+    // it is empty, so what the search did not list stays, as in direct deletion. Rows hit by a
+    // stop request are still folders: the request only keeps the next row from running.
     bool recycle(const tfinded& row) {
         if (row.isFolder) {
             return MoveToRecycleBin(platform_, ExcludeTrailingPathDelimiter(row.pathOrName));
@@ -126,6 +133,18 @@ private:
     std::vector<std::string_view> unchosen_;  // "Recy" only
 };
 
+// The platform's view of one cleanup, from its first row to its end however it ends.
+class PlatformCleanup {
+public:
+    explicit PlatformCleanup(Platform& platform) : platform_(platform) { platform_.beginCleanup(); }
+    ~PlatformCleanup() { platform_.endCleanup(); }
+    PlatformCleanup(const PlatformCleanup&) = delete;
+    PlatformCleanup& operator=(const PlatformCleanup&) = delete;
+
+private:
+    Platform& platform_;
+};
+
 }  // namespace
 
 void BeginCleanupLog(Platform& platform, const SearchResults& results, CleanupSink& sink) {
@@ -140,6 +159,7 @@ void BeginCleanupLog(Platform& platform, const SearchResults& results, CleanupSi
 void CleanupResults(Platform& platform, const SearchResults& results, std::string_view mode,
                     bool emptyRecycleBin, CleanupSink& sink) {
     BeginCleanupLog(platform, results, sink);
+    PlatformCleanup cleanup(platform);
     CleanupRun run(platform, results, mode, sink);
     if (!run.walkRows()) {
         return;  // the stop handler has written its line; nothing more is said

@@ -11,10 +11,11 @@
 //     leaves the row alone (the platform refuses such a path);
 //   - a file row whose path now holds a folder leaves that folder alone;
 //   - a link at the path goes as a link (deleted, or moved to the recycle bin);
-//   - a folder row is removed only when empty in "Del", and moved whole in "Recy", unless a row
-//     below it is unchecked or blocked: then it stays, so it takes nothing unchosen along.
+//   - a folder row is removed only when empty in "Del"; in "Recy" it goes to the recycle bin
+//     only when empty as well (where the platform can make it so), never with a row below it
+//     that is unchecked or blocked, so it takes nothing unchosen or unlisted along.
 // Every row that could not be cleaned while something still stands at its path gets a failure
-// line; a row whose object has gone anyway gets none.
+// line; a row whose object has certainly gone (the path does not exist) gets none.
 
 #include <string_view>
 
@@ -40,8 +41,8 @@ void BeginCleanupLog(Platform& platform, const SearchResults& results, CleanupSi
 void CleanupResults(Platform& platform, const SearchResults& results, std::string_view mode,
                     bool emptyRecycleBin, CleanupSink& sink);
 
-// Moves one file or folder (with all it holds) to the recycle bin, one path per call. True when
-// it is there.
+// Moves one file or folder to the recycle bin, one path per call (a folder only while it is
+// empty, where the platform can make it so). True when it is there.
 bool MoveToRecycleBin(Platform& platform, std::string_view path);
 
 // Empties the recycle bins of all drives without asking. The cleanup ignores the outcome; the

@@ -17,10 +17,12 @@ namespace tidora {
 // The outcome of an operation that can fail: success, or the system's error text.
 struct [[nodiscard]] Status {
     bool ok = true;
-    std::string error;  // the system's error text (code page 936) when !ok
+    std::string error;     // the system's error text (code page 936) when !ok
+    bool missing = false;  // the failure is that nothing exists at the path
 
     static Status Success() { return {}; }
     static Status Failure(std::string text) { return {false, std::move(text)}; }
+    static Status Missing(std::string text) { return {false, std::move(text), true}; }
     explicit operator bool() const { return ok; }
 };
 
@@ -29,9 +31,11 @@ template <class T>
 struct [[nodiscard]] Result {
     std::optional<T> value;
     std::string error;
+    bool missing = false;  // the failure is that nothing exists at the path
 
     static Result Success(T v) { return {std::move(v), {}}; }
     static Result Failure(std::string text) { return {std::nullopt, std::move(text)}; }
+    static Result Missing(std::string text) { return {std::nullopt, std::move(text), true}; }
     bool ok() const { return value.has_value(); }
     explicit operator bool() const { return ok(); }
 };
@@ -100,11 +104,22 @@ public:
     // GetFileAttributesA-style existence test. Never follows a link.
     virtual EntryKind entryKind(std::string_view path) = 0;
 
+    // The same test for deciding whether something still stands at a path: nothing (with
+    // `missing` set) only when the path certainly does not exist; a failure when the system
+    // cannot tell (no search permission, a name too long), which a caller must take as "still
+    // there".
+    virtual Result<EntryKind> entryKindIfKnown(std::string_view path) {
+        EntryKind kind = entryKind(path);
+        return kind == EntryKind::None ? Result<EntryKind>::Missing("not found")
+                                       : Result<EntryKind>::Success(kind);
+    }
+
     // FindFirstFileA on one path: the entry's stored name and kind, or nothing.
     virtual std::optional<FoundEntry> findEntry(std::string_view path) = 0;
 
-    // Removes read-only/hidden/system: on posix adds the owner's write permission. Never
-    // follows a link; failures are ignored, as the callers ignore them.
+    // Removes read-only/hidden/system. Never follows a link; failures are ignored, as the
+    // callers ignore them. Where a file's own attributes never keep it from being removed (posix)
+    // this changes nothing.
     virtual void clearAttributes(std::string_view path) = 0;
 
     // DeleteFileA: removes a non-directory (a link is removed as a link).
@@ -116,22 +131,36 @@ public:
     // Renames a file within its folder or elsewhere on the same drive.
     virtual Status renameFile(std::string_view from, std::string_view to) = 0;
 
-    // The whole content of a file.
+    // The whole content of a regular file. Anything else (a folder, a FIFO, a device) and a file
+    // beyond a sane size are refused with a reason, never waited for. `missing` is set on the
+    // failure only when the file does not exist.
     virtual Result<std::vector<std::uint8_t>> readFile(std::string_view path) = 0;
 
     // Writes a whole file atomically: a temporary file beside the target, flushed, then renamed
-    // over it. On failure the old file is untouched and no temporary file is left behind.
+    // over it. On failure the old file is untouched and no temporary file is left behind. A
+    // read-only target is refused, as Windows refuses to replace it.
     virtual Status writeFileAtomic(std::string_view path,
                                    const std::vector<std::uint8_t>& bytes) = 0;
 
     // --- Recycle bin -------------------------------------------------------------------------
 
-    // Moves one file or one folder (with its contents) to the recycle bin, restorable. Never
-    // turns into a permanent deletion: when the move cannot be done the object stays.
+    // Moves one file or one folder to the recycle bin, restorable. Never turns into a permanent
+    // deletion: when the move cannot be done the object stays. Where the platform can make it so
+    // (posix), a folder moves only while it is empty, and a path that held a file when the call
+    // began never moves a folder, so nothing that was never listed goes along.
     virtual Status moveToRecycleBin(std::string_view path) = 0;
 
     // Empties the recycle bins of all fixed drives without asking.
     virtual Status emptyRecycleBin() = 0;
+
+    // --- Cleanup -----------------------------------------------------------------------------
+
+    // A cleanup of many rows starts and ends. Between the two calls the platform may answer from
+    // what it learnt once at the start: on posix, which regular files running processes hold
+    // open or mapped, so that deleteFile and moveToRecycleBin refuse them ("in use") as Windows
+    // does. Outside a cleanup no such refusal happens.
+    virtual void beginCleanup() {}
+    virtual void endCleanup() {}
 
     // --- System ------------------------------------------------------------------------------
 

@@ -26,15 +26,25 @@ std::vector<tWhatFind> ProtectionRuleList::rules() const {
     return result;
 }
 
+TreeStreamStatus ReadProtectionFile(Platform& platform, NodeTreeBase& tree) {
+    ProgramFile file =
+        ReadProgramFile(platform, platform.programFolder(), ProtectionText::FileName);
+    switch (file.state) {
+        case ProgramFile::State::Absent:
+            return TreeStreamStatus::Success();
+        case ProgramFile::State::Read:
+            return DecodeTree(tree, file.bytes);
+        case ProgramFile::State::Failed:
+        case ProgramFile::State::Unknown:
+            break;
+    }
+    return TreeStreamStatus::Failure(TreeStreamCode::OpenFailed,
+                                     "Cannot open file \"" + file.path + "\". " + file.error);
+}
+
 TreeStreamStatus ProtectionRuleList::load(Platform& platform) {
     tree_.clear();
-    loadFailed_ = false;
-    const std::string folder = platform.programFolder();
-    const std::string name = FindFileNameIgnoringCase(platform, folder, ProtectionText::FileName);
-    if (name.empty()) {
-        return TreeStreamStatus::Success();
-    }
-    TreeStreamStatus status = LoadTreeFromFile(platform, folder + name, tree_);
+    TreeStreamStatus status = ReadProtectionFile(platform, tree_);
     loadFailed_ = !status.ok();
     return status;
 }

@@ -18,6 +18,11 @@ namespace tidora {
 // Program folder + the existing spelling of Videra.dat, or "Videra.dat" when there is none.
 std::string ProtectionFilePath(Platform& platform);
 
+// Reads Videra.dat from the Program folder into `tree`. Only a file that certainly does not exist
+// is an empty list: a file that cannot be read, or a folder that cannot be searched for it, is
+// an error, because protection that silently vanished would let protected files be deleted.
+TreeStreamStatus ReadProtectionFile(Platform& platform, NodeTreeBase& tree);
+
 class ProtectionRuleList final : public NodeTreeOwner {
 public:
     static constexpr std::uint16_t kNodeHeight = 22;
@@ -32,7 +37,8 @@ public:
     std::vector<tWhatFind> rules() const;
 
     // Empties the list and reads Videra.dat into it when the file exists. After a failure the
-    // rules read before it stay, and the list refuses to be saved over the file.
+    // rules read before it stay, and the list refuses to be saved over the file until a load
+    // succeeds.
     TreeStreamStatus load(Platform& platform);
 
     // Writes all rules, in order, to Videra.dat, replacing or creating it.

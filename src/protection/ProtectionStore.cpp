@@ -52,16 +52,11 @@ TreeStreamStatus ProtectionStore::LoadProtectionRules(Platform& platform,
                                                       const SettingsList& settings) {
     rules_.clear();
     TreeStreamStatus status = TreeStreamStatus::Success();
-    const std::string folder = platform.programFolder();
-    const std::string name =
-        ProtectionActiveSetting(settings)
-            ? FindFileNameIgnoringCase(platform, folder, ProtectionText::FileName)
-            : std::string();
-    if (!name.empty()) {
+    if (ProtectionActiveSetting(settings)) {
         RuleCollector collector(rules_);
         NodeTree<tWhatFind> tree;
         tree.setOwner(&collector);
-        status = LoadTreeFromFile(platform, folder + name, tree);
+        status = ReadProtectionFile(platform, tree);
     }
     compile();
     return status;

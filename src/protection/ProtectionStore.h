@@ -23,7 +23,9 @@ public:
 
     // Rebuilds the list: emptied, then, when line 0 says protection is active and Videra.dat
     // exists, filled with the file's rules in order. After a damaged file the rules read before
-    // the damage stay and the error is returned for the caller to show.
+    // the damage stay and the error is returned. Any error - also a file that cannot be opened
+    // or a Program folder that cannot be searched for it - means the rules are not known: the
+    // caller must not search or clean until a load succeeds.
     TreeStreamStatus LoadProtectionRules(Platform& platform, const SettingsList& settings);
 
     // Replaces the list directly (the protection test's own tests, tools).

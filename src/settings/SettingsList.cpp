@@ -75,23 +75,22 @@ std::vector<std::uint8_t> SettingsList::fileText() const {
 Status SettingsList::load(Platform& platform) {
     lines_.assign(settings::kLineCount, std::string());
     unreadable_.clear();
-    const std::string folder = platform.programFolder();
-    std::string name = FindFileNameIgnoringCase(platform, folder, settings::kFileName);
-    // A folder that cannot be listed may still hold the file: only a file that is truly absent
-    // starts the settings afresh, because the list is written back over it at close.
-    if (name.empty() && platform.entryKind(folder + settings::kFileName) != EntryKind::None) {
-        name = settings::kFileName;
+    ProgramFile file = ReadProgramFile(platform, platform.programFolder(), settings::kFileName);
+    switch (file.state) {
+        case ProgramFile::State::Absent:
+        // Not under its own name in a folder that cannot be listed: settings start afresh and
+        // are saved under the program's spelling, which replaces no other spelling's file.
+        case ProgramFile::State::Unknown:
+            return Status::Success();
+        case ProgramFile::State::Failed:
+            // The list is written back at close: a file that exists but failed to read must
+            // never be replaced by the defaults.
+            unreadable_ = "Cannot open file \"" + file.path + "\". " + file.error;
+            return Status::Failure(unreadable_);
+        case ProgramFile::State::Read:
+            break;
     }
-    if (name.empty()) {
-        return Status::Success();
-    }
-    const std::string path = folder + name;
-    auto content = platform.readFile(path);
-    if (!content) {
-        unreadable_ = "Cannot open file \"" + path + "\". " + content.error;
-        return Status::Failure(unreadable_);
-    }
-    assignFileText(*content.value);
+    assignFileText(file.bytes);
     return Status::Success();
 }
 
@@ -132,6 +131,60 @@ std::string FindFileNameIgnoringCase(Platform& platform, std::string_view folder
         return std::string(wanted);
     }
     return *std::min_element(matches.begin(), matches.end());
+}
+
+ProgramFile ReadProgramFile(Platform& platform, std::string_view folder, std::string_view name) {
+    ProgramFile file;
+    file.path = std::string(folder) + std::string(name);
+    auto exact = platform.readFile(file.path);
+    if (exact) {
+        file.state = ProgramFile::State::Read;
+        file.bytes = std::move(*exact.value);
+        return file;
+    }
+    // A folder under the exact name is not the file, but it is not "no file" either: only
+    // another spelling that is a file can stand in for it.
+    const bool folderInPlace =
+        !exact.missing && platform.entryKind(file.path) == EntryKind::Directory;
+    if (!exact.missing && !folderInPlace) {
+        file.state = ProgramFile::State::Failed;
+        file.error = exact.error;
+        if (auto stored = platform.findEntry(file.path)) {
+            file.path = std::string(folder) + stored->name;  // the name as the folder keeps it
+        }
+        return file;
+    }
+    std::vector<std::string> matches;
+    const bool listed = platform.listDirectory(folder, [&](const DirectoryEntry& entry) {
+        if (!entry.isDirectory() && EqualsIgnoringAsciiCase(entry.name(), name) &&
+            entry.name() != name) {
+            matches.emplace_back(entry.name());
+        }
+    });
+    if (!listed && !folderInPlace && platform.entryKindIfKnown(folder).missing) {
+        return file;  // no folder, so no file in it
+    }
+    if (!listed || (folderInPlace && matches.empty())) {
+        file.state = folderInPlace ? ProgramFile::State::Failed : ProgramFile::State::Unknown;
+        file.error =
+            folderInPlace ? exact.error : "the folder " + std::string(folder) + " cannot be listed";
+        return file;
+    }
+    // A case-sensitive host may hold several spellings: a fixed order picks one.
+    std::sort(matches.begin(), matches.end());
+    if (matches.empty()) {
+        return file;
+    }
+    file.path = std::string(folder) + matches.front();
+    auto other = platform.readFile(file.path);
+    if (other) {
+        file.state = ProgramFile::State::Read;
+        file.bytes = std::move(*other.value);
+    } else if (!other.missing) {
+        file.state = ProgramFile::State::Failed;
+        file.error = other.error;
+    }
+    return file;
 }
 
 std::int64_t BootStampSeconds(Platform& platform) {

@@ -56,6 +56,26 @@ private:
 std::string FindFileNameIgnoringCase(Platform& platform, std::string_view folder,
                                      std::string_view wanted);
 
+// One of the program's own files in the Program folder (kqs.ini, Videra.dat), read the way that
+// cannot mistake a file it fails to read for one that is not there.
+struct ProgramFile {
+    enum class State {
+        Absent,   // no such file under any spelling
+        Read,     // `bytes` holds it
+        Failed,   // it may exist but cannot be read: `error` says why
+        Unknown,  // not under its own name, and the folder cannot be listed for another spelling
+    };
+    State state = State::Absent;
+    std::string path;  // the path read or tried (Program folder + name)
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+};
+
+// Opens the exact name first; only when that does not exist is the folder listed for another
+// letter case. Any failure other than "does not exist" is Failed (a folder without read
+// permission, a folder or a FIFO in the file's place, no rights on the file).
+ProgramFile ReadProgramFile(Platform& platform, std::string_view folder, std::string_view name);
+
 // The start-up moment of the current boot, in seconds from the start of the day before the 1st
 // of this month: day × 86400 + time of day − uptime. The same number at every moment of one
 // uptime, give or take a second, while the month stays the same.

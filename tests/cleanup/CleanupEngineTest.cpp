@@ -44,21 +44,30 @@ TEST_F(CleanupFixture, DeleteRemovesCheckedFilesAndOnlyEmptiedFolders) {
     EXPECT_EQ(sink.position, sink.maximum);
 }
 
-TEST_F(CleanupFixture, RecycleMovesFilesAndWholeFolders) {
+// A folder row goes to the bin only once it is empty, exactly as direct deletion removes it only
+// then: what the search never listed inside it is no choice of the user's.
+TEST_F(CleanupFixture, RecycleMovesFilesAndEmptiedFoldersOnly) {
     file("C:\\Temp\\a.tmp", "a");
     file("C:\\Temp\\full\\kept.txt", "k");
+    file("C:\\Temp\\emptied\\x.tmp", "x");
     file("C:\\Temp\\" + std::string("\xE4\xB8\xB4\xE6\x97\xB6.log"));  // 临时.log
     results.clear();
     results.addResult(kItem, "C:\\Temp\\a.tmp", false, 1, false);
     results.addResult(kItem, "C:\\Temp\\full\\", false, 0, true);
+    results.addResult(kItem, "C:\\Temp\\emptied\\x.tmp", false, 0, false);
+    results.addResult(kItem, "C:\\Temp\\emptied\\", false, 0, true);
     results.addResult(kItem, Cp936("C:\\Temp\\\xE4\xB8\xB4\xE6\x97\xB6.log"), false, 0, false);
 
     EXPECT_THAT(run(kRecycleMode),
-                ElementsAre(Line(CleanupText::Start), Line(CleanupText::Finished)));
+                ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\full\\"),
+                            Line(CleanupText::Finished)));
     EXPECT_FALSE(exists("C:\\Temp\\a.tmp"));
-    EXPECT_FALSE(exists("C:\\Temp\\full"));
+    EXPECT_EQ(content("C:\\Temp\\full\\kept.txt"), "k");
+    EXPECT_FALSE(exists("C:\\Temp\\emptied"));
     EXPECT_TRUE(inTrash("a.tmp"));
-    EXPECT_TRUE(inTrash("full/kept.txt"));
+    EXPECT_TRUE(inTrash("x.tmp"));
+    EXPECT_TRUE(inTrash("emptied"));
+    EXPECT_FALSE(inTrash("full"));
     EXPECT_TRUE(inTrash("\xE4\xB8\xB4\xE6\x97\xB6.log"));
 }
 
@@ -81,15 +90,16 @@ TEST_F(CleanupFixture, ARecycledFolderNeverTakesAnUncheckedOrBlockedRowAlong) {
 
     EXPECT_THAT(run(kRecycleMode),
                 ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\blocked\\"),
-                            Failure("C:\\Temp\\hinted\\"), Line(CleanupText::Finished)));
+                            Failure("C:\\Temp\\hinted\\"), Failure("C:\\Temp\\chosen\\"),
+                            Failure("C:\\Temp\\blockedx\\"), Line(CleanupText::Finished)));
     EXPECT_TRUE(exists("C:\\Temp\\blocked\\a.tmp"));
     EXPECT_TRUE(exists("C:\\Temp\\hinted\\a.tmp"));
     EXPECT_FALSE(exists("C:\\Temp\\blocked\\b.tmp"));  // checked rows still go one by one
     EXPECT_FALSE(exists("C:\\Temp\\hinted\\b.tmp"));
-    // Everything below these was chosen or never listed: they go whole, as the user asked.
-    EXPECT_FALSE(exists("C:\\Temp\\chosen"));
-    EXPECT_TRUE(inTrash("chosen/b.tmp"));
-    EXPECT_FALSE(exists("C:\\Temp\\blockedx"));
+    // Files the search never listed keep their folders in place.
+    EXPECT_FALSE(exists("C:\\Temp\\chosen\\a.tmp"));
+    EXPECT_TRUE(exists("C:\\Temp\\chosen\\b.tmp"));
+    EXPECT_TRUE(exists("C:\\Temp\\blockedx\\c.tmp"));
 }
 
 TEST_F(CleanupFixture, RowsWithoutACheckAreNeverTouched) {
@@ -213,18 +223,20 @@ TEST_F(CleanupFixture, AStopDuringRowNFinishesRowNOnly) {
     }
 }
 
-TEST_F(CleanupFixture, AFolderRowHitByAStopIsStillRecycledWhole) {
+TEST_F(CleanupFixture, AFolderRowHitByAStopIsStillRecycledAsAFolder) {
     file("C:\\Temp\\dir\\inside.txt");
     results.clear();
+    results.addResult(kItem, "C:\\Temp\\dir\\inside.txt", false, 0, false);
     results.addResult(kItem, "C:\\Temp\\dir\\", false, 0, true);
     sink.atRow = [&](std::size_t row) {
-        if (row == 2) {
+        if (row == 3) {
             RequestCleanupStop(platform(), sink);
         }
     };
     run(kRecycleMode);
     EXPECT_FALSE(exists("C:\\Temp\\dir"));
-    EXPECT_TRUE(inTrash("dir/inside.txt"));
+    EXPECT_TRUE(inTrash("dir"));
+    EXPECT_TRUE(inTrash("inside.txt"));
 }
 
 TEST_F(CleanupFixture, EmptyingTheRecycleBinAddsItsTwoLinesInEitherMode) {

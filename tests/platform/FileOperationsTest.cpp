@@ -40,18 +40,23 @@ TEST_F(FileOperationsTest, RemoveDirectoryTakesOnlyEmptyFolders) {
     EXPECT_FALSE(platform.removeDirectory("C:\\"));
 }
 
-TEST_F(FileOperationsTest, ClearAttributesAddsWritePermissionButNotThroughALink) {
+// A file's own mode never keeps it from being removed here, so clearing attributes has nothing
+// to do, and must not change a file that stays (or a hard link's twin somewhere else).
+TEST_F(FileOperationsTest, ClearingAttributesChangesNoMode) {
+    Sandbox outside;
+    outside.file("C:\\target.txt");
     file("C:\\ro.txt");
-    file("C:\\target.txt");
-    symlink("C:\\link", hostPath("C:\\target.txt"));
+    symlink("C:\\link", outside.hostPath("C:\\target.txt"));
     ::chmod(hostPath("C:\\ro.txt").c_str(), 0444);
-    ::chmod(hostPath("C:\\target.txt").c_str(), 0444);
+    ::chmod(outside.hostPath("C:\\target.txt").c_str(), 0444);
+    ASSERT_EQ(::link(outside.hostPath("C:\\target.txt").c_str(), hostPath("C:\\hard.txt").c_str()),
+              0);
     Platform& platform = this->platform();
-    platform.clearAttributes("C:\\ro.txt");
-    platform.clearAttributes("C:\\link");
-    platform.clearAttributes("C:\\missing");
-    EXPECT_EQ(ModeOf(hostPath("C:\\ro.txt")), 0644u);
-    EXPECT_EQ(ModeOf(hostPath("C:\\target.txt")), 0444u);
+    for (const char* path : {"C:\\ro.txt", "C:\\link", "C:\\hard.txt", "C:\\missing"}) {
+        platform.clearAttributes(path);
+    }
+    EXPECT_EQ(ModeOf(hostPath("C:\\ro.txt")), 0444u);
+    EXPECT_EQ(ModeOf(outside.hostPath("C:\\target.txt")), 0444u);
 }
 
 TEST_F(FileOperationsTest, RenameNeverReplacesAndStaysOnItsDrive) {
@@ -129,23 +134,25 @@ TEST_F(FileOperationsTest, NothingIsReachedThroughAFolderSwappedForALink) {
 // Windows spells names without regard to case, but on this host "A.LOG" and "a.log" are two
 // files: a result that is gone must not take its neighbour with it. Only the Program folder's
 // own files answer to any spelling.
-TEST_F(FileOperationsTest, RemovalsTakeAnotherSpellingOnlyInTheProgramFolder) {
-    file("C:\\d\\a.log", "neighbour");
-    folder("C:\\d\\sub");
-    file("C:\\Tidora\\a.kqs");
-    file("C:\\Tidora\\b.kqs");
+// A result that vanished between search and cleanup is gone: another spelling of its name is
+// another file, in the Program folder as anywhere else.
+TEST_F(FileOperationsTest, RemovalsNeverTakeAnotherSpelling) {
+    for (const char* folder : {"C:\\d\\", "C:\\Tidora\\"}) {
+        file(std::string(folder) + "a.log", "neighbour");
+        this->folder(std::string(folder) + "sub");
+    }
     Platform& platform = this->platform();
     ASSERT_EQ(platform.programFolder(), "C:\\Tidora\\");
-
-    EXPECT_FALSE(platform.deleteFile("C:\\d\\A.LOG"));
-    EXPECT_FALSE(platform.moveToRecycleBin("C:\\d\\A.LOG"));
-    EXPECT_FALSE(platform.removeDirectory("C:\\d\\SUB\\"));
-    EXPECT_EQ(content("C:\\d\\a.log"), "neighbour");
-    EXPECT_TRUE(exists("C:\\d\\sub"));
-
-    EXPECT_TRUE(platform.deleteFile("C:\\Tidora\\A.KQS"));
-    EXPECT_TRUE(platform.moveToRecycleBin("C:\\Tidora\\B.Kqs"));
-    EXPECT_TRUE(HostNames(hostPath("C:\\Tidora")).empty());
+    for (std::string folder : {"C:\\d\\", "C:\\Tidora\\"}) {
+        SCOPED_TRACE(folder);
+        Status deleted = platform.deleteFile(folder + "A.LOG");
+        EXPECT_FALSE(deleted);
+        EXPECT_TRUE(deleted.missing);
+        EXPECT_FALSE(platform.moveToRecycleBin(folder + "A.LOG"));
+        EXPECT_FALSE(platform.removeDirectory(folder + "SUB\\"));
+        EXPECT_EQ(content(folder + "a.log"), "neighbour");
+        EXPECT_TRUE(exists(folder + "sub"));
+    }
 }
 
 TEST_F(FileOperationsTest, ReplacingAFileKeepsItsPermissions) {

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "PlatformTestSupport.h"
 #include "platform/posix/Trash.h"
+#include "support/Privileges.h"
 
 namespace tidora {
 namespace {
@@ -40,19 +43,29 @@ TEST_F(RecycleBinTest, AMovedFileHasAValidTrashInfoAndCanBeMovedBack) {
     EXPECT_EQ(read(original), "content");
 }
 
-TEST_F(RecycleBinTest, AFolderGoesWholeAndNamesDoNotCollide) {
+TEST_F(RecycleBinTest, OnlyAnEmptyFolderGoesAndNamesDoNotCollide) {
     file("C:\\a\\x.log", "1");
     file("C:\\b\\x.log", "2");
     file("C:\\dir\\inner\\deep.tmp", "3");
+    folder("C:\\empty");
+    ::chmod(hostPath("C:\\empty").c_str(), 0750);
     Platform& platform = this->platform();
     ASSERT_TRUE(platform.moveToRecycleBin("C:\\a\\x.log"));
     ASSERT_TRUE(platform.moveToRecycleBin("C:\\b\\x.log"));
-    ASSERT_TRUE(platform.moveToRecycleBin("C:\\dir"));
-    EXPECT_EQ(HostNames(files()), (std::vector<std::string>{"dir", "x.log", "x.log.2"}));
-    EXPECT_EQ(HostNames(info()),
-              (std::vector<std::string>{"dir.trashinfo", "x.log.2.trashinfo", "x.log.trashinfo"}));
+    // A folder that holds anything stays whole where it is, without a record in the bin.
+    Status full = platform.moveToRecycleBin("C:\\dir");
+    EXPECT_FALSE(full);
+    EXPECT_FALSE(full.missing);
+    EXPECT_EQ(content("C:\\dir\\inner\\deep.tmp"), "3");
+    ASSERT_TRUE(platform.moveToRecycleBin("C:\\empty"));
+    EXPECT_FALSE(exists("C:\\empty"));
+    EXPECT_EQ(HostNames(files()), (std::vector<std::string>{"empty", "x.log", "x.log.2"}));
+    EXPECT_EQ(HostNames(info()), (std::vector<std::string>{"empty.trashinfo", "x.log.2.trashinfo",
+                                                           "x.log.trashinfo"}));
     EXPECT_EQ(read(files() + "/x.log.2"), "2");
-    EXPECT_EQ(read(files() + "/dir/inner/deep.tmp"), "3");
+    struct stat moved;
+    ASSERT_EQ(::stat((files() + "/empty").c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_mode & 07777, 0750u);                  // it keeps its permissions
     EXPECT_FALSE(platform.moveToRecycleBin("C:\\a\\x.log"));  // already gone
     EXPECT_FALSE(platform.moveToRecycleBin("C:\\"));
 }
@@ -67,16 +80,61 @@ TEST_F(RecycleBinTest, AMoveThatCannotBeARenameFailsAndTheFileStays) {
     EXPECT_TRUE(HostNames(info()).empty());  // no record of a move that did not happen
 }
 
+// A file row's path holds a folder by the time the rename runs (another program swapped them
+// between the look and the move): the folder must not go to the bin with everything in it.
+class SwapBeforeRename : public posix::SystemCalls {
+public:
+    std::function<void()> swap;
+    int renameAt(int fromDir, const char* from, int toDir, const char* to,
+                 unsigned flags) override {
+        if (swap) {
+            std::exchange(swap, nullptr)();
+        }
+        return SystemCalls::renameAt(fromDir, from, toDir, to, flags);
+    }
+};
+
+TEST_F(RecycleBinTest, AFileThatTurnsIntoAFolderDuringTheMoveIsPutBack) {
+    file("C:\\Temp\\a.tmp", "junk");
+    auto calls = std::make_shared<SwapBeforeRename>();
+    auto platform = WithCalls(*this, calls);
+    calls->swap = [&] {
+        fs::remove(hostPath("C:\\Temp\\a.tmp"));
+        file("C:\\Temp\\a.tmp\\work.doc", "precious");
+    };
+    Status moved = platform->moveToRecycleBin("C:\\Temp\\a.tmp");
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(moved.missing);
+    EXPECT_EQ(content("C:\\Temp\\a.tmp\\work.doc"), "precious");
+    EXPECT_TRUE(HostNames(files()).empty());
+    EXPECT_TRUE(HostNames(info()).empty());
+}
+
+// A trash folder that belongs to someone else is refused before anything is made inside it.
+TEST_F(RecycleBinTest, SomeoneElsesTrashIsRefusedUntouched) {
+    if (!RunningAsRoot()) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    file("C:\\a.tmp");
+    fs::create_directories(trashFolder());
+    ASSERT_EQ(::chown(trashFolder().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(platform().moveToRecycleBin("C:\\a.tmp"));
+    EXPECT_TRUE(exists("C:\\a.tmp"));
+    EXPECT_TRUE(HostNames(trashFolder()).empty());
+}
+
 TEST_F(RecycleBinTest, EmptyingRemovesEverythingAndFollowsNoLink) {
     Sandbox outside;
     outside.file("C:\\precious.doc", "keep");
     file("C:\\a.tmp");
-    file("C:\\dir\\ro\\f.tmp");
-    symlink("C:\\dir\\link", outside.hostPath("C:\\"));
-    ::chmod(hostPath("C:\\dir\\ro").c_str(), 0500);
     Platform& platform = this->platform();
     ASSERT_TRUE(platform.moveToRecycleBin("C:\\a.tmp"));
-    ASSERT_TRUE(platform.moveToRecycleBin("C:\\dir"));
+    // A whole tree in the bin, as a file manager puts it there.
+    std::filesystem::create_directories(files() + "/dir/ro");
+    std::ofstream(files() + "/dir/ro/f.tmp") << "x";
+    std::ofstream(info() + "/dir.trashinfo") << "[Trash Info]\nPath=/dir\n";
+    std::filesystem::create_symlink(outside.hostPath("C:\\"), files() + "/dir/link");
+    ::chmod((files() + "/dir/ro").c_str(), 0500);
     std::ofstream(files() + "/orphan") << "no record";
 
     EXPECT_TRUE(platform.emptyRecycleBin());
@@ -158,6 +216,23 @@ TEST_F(VolumeTrashTest, UsesTheVolumesOwnTrashAndEmptiesIt) {
 
     ASSERT_TRUE(platform->emptyRecycleBin());
     EXPECT_TRUE(HostNames(ownTrash() + "/files").empty());
+}
+
+// A shared .Trash whose folder for this user belongs to someone else is no trash of the user's:
+// the volume's .Trash-$uid takes its place.
+TEST_F(VolumeTrashTest, SomeoneElsesFolderInTheSharedTrashFallsBackToTheUsersOwn) {
+    if (!RunningAsRoot()) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    const std::string shared = volume_ + "/.Trash";
+    const std::string foreign = shared + "/" + std::to_string(::getuid());
+    fs::create_directories(foreign);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+
+    ASSERT_TRUE(platform(true)->moveToRecycleBin("D:\\a.txt"));
+    EXPECT_TRUE(fs::exists(ownTrash() + "/files/a.txt"));
+    EXPECT_TRUE(HostNames(foreign).empty());
 }
 
 TEST_F(VolumeTrashTest, WithoutAUsableTrashTheFileStays) {

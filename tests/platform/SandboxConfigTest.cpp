@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "PlatformTestSupport.h"
+#include "support/Privileges.h"
 
 namespace tidora {
 namespace {
@@ -141,6 +142,47 @@ TEST_F(SandboxConfigTest, AWrongConfigurationNamesFileAndLine) {
         }
     }
     EXPECT_THROW(posix::ReadSandboxConfig(root() + "/missing"), std::runtime_error);
+}
+
+// A drive folder that is a link, or lies behind one, could make a cleanup of the made-up world
+// reach the real one.
+TEST_F(SandboxConfigTest, ADriveFolderMustBeARealFolderInsideTheSandbox) {
+    Sandbox outside;
+    std::filesystem::create_directory_symlink(outside.root(), root() + "/E");
+    std::filesystem::create_directory_symlink(outside.root(), root() + "/via");
+    const std::pair<const char*, const char*> cases[] = {
+        {"[drives]\nE = fixed\n", "sandbox.conf:2: the drive folder"},
+        {"[drives]\nC = fixed via/C\n", "sandbox.conf:2: the drive folder"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        writeRaw(text);
+        try {
+            posix::ReadSandboxConfig(root());
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// Only a missing sandbox.conf means the default world; one that cannot be read is an error.
+TEST_F(SandboxConfigTest, ASandboxConfThatIsNoRegularFileIsAnError) {
+    const std::string conf = root() + "/sandbox.conf";
+    std::filesystem::remove(conf);
+    ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
+    EXPECT_THROW(posix::ReadSandboxConfig(root()), std::runtime_error);
+    std::filesystem::remove(conf);
+    std::filesystem::create_symlink("/dev/zero", conf);
+    EXPECT_THROW(posix::ReadSandboxConfig(root()), std::runtime_error);
+}
+
+TEST_F(SandboxConfigTest, ASandboxConfWithoutReadPermissionIsAnError) {
+    SKIP_AS_ROOT("read permission on every file");
+    const std::string conf = root() + "/sandbox.conf";
+    writeRaw("[drives]\nD = fixed\n");
+    ::chmod(conf.c_str(), 0);
+    EXPECT_THROW(posix::ReadSandboxConfig(root()), std::runtime_error);
 }
 
 TEST_F(SandboxConfigTest, ShellOpenIsRecordedInsteadOfStartingAProgram) {

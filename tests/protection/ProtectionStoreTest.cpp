@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "ProtectionTestRules.h"
 #include "protection/ProtectionRuleList.h"
 #include "protection/ProtectionStore.h"
+#include "support/Privileges.h"
 #include "support/ProgramFolderFixture.h"
 
 namespace tidora {
@@ -123,6 +129,14 @@ TEST_F(LoadProtectionRulesTest, MissingFileGivesNoRules) {
     EXPECT_TRUE(store.rules().empty());
 }
 
+TEST_F(LoadProtectionRulesTest, AProgramFolderThatIsGoneHoldsNoRules) {
+    settings.setLine(0, kActiveLine);
+    ASSERT_EQ(platform().programFolder(), "C:\\Tidora\\");
+    std::filesystem::remove_all(hostPath("C:\\Tidora"));
+    ASSERT_TRUE(store.LoadProtectionRules(platform(), settings));
+    EXPECT_TRUE(store.rules().empty());
+}
+
 TEST_F(LoadProtectionRulesTest, DamagedFileKeepsTheRulesBeforeTheDamage) {
     writeRules({Rule("a", kLocalDisks), Rule("b", kLocalDisks)});
     const std::size_t twoRules = text("Videra.dat").size();
@@ -154,6 +168,97 @@ TEST_F(LoadProtectionRulesTest, AddingToADamagedFileLeavesItAlone) {
     settings.setLine(0, kActiveLine);
     EXPECT_FALSE(store.AddProtectionRule(platform(), settings, Rule("*.log", kLocalDisks)));
     EXPECT_EQ(text("Videra.dat"), "damaged");
+}
+
+// Protection that fails to load must never look like "no rules": the search and cleanup then
+// stop, and no save may replace the file with what little was read.
+struct UnreadableCase {
+    const char* what;
+    std::function<void(ProgramFolderFixture&)> prepare;
+};
+
+TEST_F(LoadProtectionRulesTest, AFileThatCannotBeReadIsAnErrorAndIsNeverReplaced) {
+    const std::vector<UnreadableCase> cases = {
+        {"a folder named Videra.dat",
+         [](ProgramFolderFixture& box) {
+             std::filesystem::remove(box.hostPath("C:\\Tidora\\Videra.dat"));
+             box.folder("C:\\Tidora\\Videra.dat");
+         }},
+        {"a FIFO",
+         [](ProgramFolderFixture& box) {
+             std::filesystem::remove(box.hostPath("C:\\Tidora\\Videra.dat"));
+             ASSERT_EQ(::mkfifo(box.hostPath("C:\\Tidora\\Videra.dat").c_str(), 0600), 0);
+         }},
+        {"a link to an endless device",
+         [](ProgramFolderFixture& box) {
+             std::filesystem::remove(box.hostPath("C:\\Tidora\\Videra.dat"));
+             box.symlink("C:\\Tidora\\Videra.dat", "/dev/zero");
+         }},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(hostPath("C:\\Tidora"));
+        folder("C:\\Tidora");
+        writeRules({Rule("a", kLocalDisks), Rule("b", kLocalDisks), Rule("c", kLocalDisks)});
+        c.prepare(*this);
+        settings.setLine(0, kActiveLine);
+
+        EXPECT_FALSE(store.LoadProtectionRules(platform(), settings));
+        EXPECT_FALSE(store.AddProtectionRule(platform(), settings, Rule("d", kLocalDisks)));
+        ProtectionRuleList list;
+        EXPECT_FALSE(list.load(platform()));
+        list.addRule(Rule("d", kLocalDisks));
+        EXPECT_FALSE(list.SaveProtectionRules(platform()));
+        std::filesystem::path file = hostPath("C:\\Tidora\\Videra.dat");
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    }
+}
+
+// The exact name is opened without listing the folder, so a folder that can be entered but not
+// read (mode 300) still yields every rule, and a rule added keeps the others.
+TEST_F(LoadProtectionRulesTest, TheExactNameIsReadWithoutListingTheFolder) {
+    writeRules({Rule("a", kLocalDisks), Rule("b", kLocalDisks), Rule("c", kLocalDisks)});
+    FailingPlatform failing(platform());
+    failing.listingsFail = true;
+    settings.setLine(0, kActiveLine);
+    ASSERT_TRUE(store.LoadProtectionRules(failing, settings));
+    EXPECT_EQ(store.rules().size(), 3u);
+    ASSERT_TRUE(store.AddProtectionRule(failing, settings, Rule("d", kLocalDisks)));
+    EXPECT_EQ(store.rules().size(), 4u);
+}
+
+TEST_F(LoadProtectionRulesTest, MissingRightsOnTheFolderOrTheFileAreErrors) {
+    SKIP_AS_ROOT("read permission on every file and folder");
+    writeRules({Rule("a", kLocalDisks), Rule("b", kLocalDisks), Rule("c", kLocalDisks)});
+    const std::string folder = hostPath("C:\\Tidora");
+    const std::string file = folder + "/Videra.dat";
+    settings.setLine(0, kActiveLine);
+
+    ::chmod(folder.c_str(), 0300);  // enter, not read: the exact name still opens
+    EXPECT_TRUE(store.LoadProtectionRules(platform(), settings));
+    EXPECT_EQ(store.rules().size(), 3u);
+    std::filesystem::rename(file, folder + "/VIDERA.DAT");
+    EXPECT_FALSE(store.LoadProtectionRules(platform(), settings));
+    std::filesystem::rename(folder + "/VIDERA.DAT", file);
+    ::chmod(folder.c_str(), 0700);
+
+    ::chmod(file.c_str(), 0);
+    EXPECT_FALSE(store.LoadProtectionRules(platform(), settings));
+    EXPECT_FALSE(store.AddProtectionRule(platform(), settings, Rule("d", kLocalDisks)));
+    ::chmod(file.c_str(), 0600);
+    ASSERT_TRUE(store.LoadProtectionRules(platform(), settings));
+    EXPECT_EQ(store.rules().size(), 3u);
+}
+
+// The user made the file read-only: like Windows, the program refuses to replace it.
+TEST_F(LoadProtectionRulesTest, AReadOnlyFileIsNotReplaced) {
+    writeRules({Rule("a", kLocalDisks)});
+    const std::string before = text("Videra.dat");
+    ::chmod(hostPath("C:\\Tidora\\Videra.dat").c_str(), 0444);
+    TreeStreamStatus added = store.AddProtectionRule(platform(), settings, Rule("b", kLocalDisks));
+    ASSERT_FALSE(added);
+    EXPECT_NE(added.error->message.find("read-only"), std::string::npos) << added.error->message;
+    EXPECT_EQ(text("Videra.dat"), before);
 }
 
 }  // namespace

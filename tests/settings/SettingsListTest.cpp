@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "settings/SettingsList.h"
 #include "support/ProgramFolderFixture.h"
@@ -115,6 +119,34 @@ TEST_F(SettingsFileTest, AnUnlistableFolderDoesNotHideTheFile) {
     EXPECT_FALSE(list.load(failing));
     EXPECT_FALSE(list.save(failing));
     EXPECT_EQ(text("Kqs.ini"), "line 0\r\n");
+}
+
+// Something that is not a file stands where kqs.ini belongs: the load reports it at once instead
+// of waiting for a writer or reading without end, and the list never replaces it.
+TEST_F(SettingsFileTest, SpecialFilesAreRefusedAndNeverReplaced) {
+    const std::string path = hostPath("C:\\Tidora\\kqs.ini");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a FIFO",
+         [&] {
+             ASSERT_EQ(::mkfifo((root() + "/fifo").c_str(), 0600), 0);
+             std::filesystem::create_symlink(root() + "/fifo", path);
+         }},
+        {"a link to an endless device",
+         [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(root() + "/fifo");
+        make();
+        SettingsList list;
+        const Status loaded = list.load(platform());
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(loaded.error.find("C:\\Tidora\\kqs.ini"), std::string::npos) << loaded.error;
+        EXPECT_FALSE(list.save(platform()));
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    }
 }
 
 TEST_F(SettingsFileTest, FailedWriteReportsThePathAndReason) {

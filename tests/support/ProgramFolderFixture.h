@@ -36,10 +36,11 @@ public:
     }
 
     Result<std::vector<std::uint8_t>> readFile(std::string_view path) override {
-        if (readsFail) {
+        auto read = inner_.readFile(path);
+        if (readsFail && !read.missing) {  // a file that is there cannot be read
             return Result<std::vector<std::uint8_t>>::Failure("Permission denied");
         }
-        return inner_.readFile(path);
+        return read;
     }
     Status writeFileAtomic(std::string_view path, const std::vector<std::uint8_t>& bytes) override {
         if (writesFail) {

@@ -44,6 +44,9 @@ public:
         return inner_.listDirectory(folder, visit);
     }
     EntryKind entryKind(std::string_view path) override { return inner_.entryKind(path); }
+    Result<EntryKind> entryKindIfKnown(std::string_view path) override {
+        return inner_.entryKindIfKnown(path);
+    }
     std::optional<FoundEntry> findEntry(std::string_view path) override {
         return inner_.findEntry(path);
     }
@@ -63,6 +66,8 @@ public:
         return inner_.moveToRecycleBin(path);
     }
     Status emptyRecycleBin() override { return inner_.emptyRecycleBin(); }
+    void beginCleanup() override { inner_.beginCleanup(); }
+    void endCleanup() override { inner_.endCleanup(); }
     DriveType driveType(std::string_view root) override { return inner_.driveType(root); }
     std::optional<std::string> windowsDirectory() override { return inner_.windowsDirectory(); }
     std::optional<std::string> systemDirectory() override { return inner_.systemDirectory(); }

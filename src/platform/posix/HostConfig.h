@@ -60,6 +60,10 @@ HostConfig ReadHostConfig();
 // when the configuration is wrong.
 HostConfig ReadSandboxConfig(const std::string& folder);
 
+// The settings of a sandbox.conf text for a sandbox in `folder`, without looking at the disk:
+// drive folders are taken as written. Throws as ReadSandboxConfig does. For the fuzz target.
+HostConfig ParseSandboxConfigText(const std::string& folder, std::string_view text);
+
 // Helpers shared by both readers.
 std::string TrimmedRegistryKey(std::string_view key);
 std::string HostXdgDirectory(const char* variable, const char* fallbackBelowHome);

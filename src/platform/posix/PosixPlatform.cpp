@@ -23,11 +23,12 @@ namespace tidora::posix {
 
 namespace {
 
+// The status for the failed call that set errno: "missing" only when the object does not exist.
 Status Errno() {
-    return Status::Failure(ErrorText(errno));
+    return errno == ENOENT ? Status::Missing(ErrorText(errno)) : Status::Failure(ErrorText(errno));
 }
 Status NotFound() {
-    return Status::Failure(ErrorText(ENOENT));
+    return Status::Missing(ErrorText(ENOENT));
 }
 
 bool IsAddressableKind(mode_t mode) {
@@ -312,11 +313,13 @@ int PosixPlatform::openParent(std::string_view path, LeafCase rule, Location& wh
         errno = ENOENT;
         return -1;
     }
-    // The drive's own folder is where the program's world begins; below it, every step is
-    // taken relative to the folder opened before, and a link is never a step.
-    int dir = calls_->openAt(AT_FDCWD, root.c_str(), O_PATH | O_DIRECTORY);
+    // The drive's own folder is where the program's world begins, and it is no link either: a
+    // drive folder swapped for one would lead the whole cleanup elsewhere. Below it, every step
+    // is taken relative to the folder opened before, and a link is never a step.
+    constexpr int kStep = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+    int dir = calls_->openAt(AT_FDCWD, root.c_str(), kStep);
     for (std::size_t i = 0; dir >= 0 && i + 1 < names.size(); ++i) {
-        int next = calls_->openAt(dir, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+        int next = calls_->openAt(dir, names[i].c_str(), kStep);
         int error = errno;
         calls_->close(dir);
         errno = error;
@@ -328,8 +331,8 @@ int PosixPlatform::openParent(std::string_view path, LeafCase rule, Location& wh
     }
     leaf = names.back();
     struct stat st;
-    if (calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
-        (rule == LeafCase::Anywhere || isProgramFolder(dir))) {
+    if (rule == LeafCase::Anywhere &&
+        calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
         std::vector<std::string> matches;
         FileDescriptor listing(*calls_, calls_->openAt(dir, ".", O_RDONLY | O_DIRECTORY));
         if (listing.valid()) {
@@ -347,37 +350,57 @@ int PosixPlatform::openParent(std::string_view path, LeafCase rule, Location& wh
     return dir;
 }
 
-// The Program folder keeps its own files under any spelling ("Kqs.ini", "kqs.ini"); everywhere
-// else a name that is gone is gone, and another spelling is another file.
-bool PosixPlatform::isProgramFolder(int dir) {
-    if (!programFolder_) {
-        return false;
-    }
-    auto location = locate(*programFolder_, false);
-    struct stat folder, here;
-    return location && ::stat(location->path.c_str(), &folder) == 0 &&
-           calls_->statAt(dir, "", &here, AT_EMPTY_PATH) == 0 && folder.st_dev == here.st_dev &&
-           folder.st_ino == here.st_ino;
-}
-
-void PosixPlatform::clearAttributes(std::string_view path) {
+Result<EntryKind> PosixPlatform::entryKindIfKnown(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
     struct stat st;
-    if (!dir.valid() || calls_->statAt(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR)) {
-        return;
+    if (dir.valid() && calls_->statAt(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!IsAddressableKind(st.st_mode)) {
+            return Result<EntryKind>::Failure(ErrorText(EINVAL));  // a FIFO still stands there
+        }
+        return Result<EntryKind>::Success(S_ISDIR(st.st_mode) ? EntryKind::Directory
+                                                              : EntryKind::File);
     }
-    (void)calls_->changeModeAt(dir.get(), leaf.c_str(), (st.st_mode & 07777) | S_IWUSR);
+    if (!dir.valid() && where.isRoot) {
+        return Result<EntryKind>::Success(EntryKind::Directory);
+    }
+    // Only "does not exist" is an answer; a folder without search permission, a name too long
+    // or a link in the way say nothing about what stands there.
+    return errno == ENOENT ? Result<EntryKind>::Missing(ErrorText(ENOENT))
+                           : Result<EntryKind>::Failure(ErrorText(errno));
 }
+
+// During a cleanup, a regular file that a running process holds open or mapped is in use and
+// stays, as Windows refuses to delete it.
+Status PosixPlatform::checkNotInUse(int dir, const std::string& leaf) {
+    struct stat st;
+    if (!openFiles_ || calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || !openFiles_->contains(st.st_dev, st.st_ino)) {
+        return Status::Success();
+    }
+    return Status::Failure(std::string(kFileInUseText));
+}
+
+void PosixPlatform::beginCleanup() {
+    openFiles_ = OpenFileSet::Read(*calls_);
+}
+
+void PosixPlatform::endCleanup() {
+    openFiles_.reset();
+}
+
+// A file's own mode never keeps it from being removed on posix (its folder's write permission
+// does), so there is nothing to clear; changing it would change a file that may stay, or a
+// hard link's twin outside the drive.
+void PosixPlatform::clearAttributes(std::string_view) {}
 
 Status PosixPlatform::deleteFile(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
     if (!dir.valid()) {
-        return where.isRoot ? NotFound() : Errno();
+        return where.isRoot ? Status::Failure(ErrorText(EISDIR)) : Errno();
     }
     struct stat st;
     if (calls_->statAt(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -387,7 +410,10 @@ Status PosixPlatform::deleteFile(std::string_view path) {
         return Status::Failure(ErrorText(EISDIR));
     }
     if (!IsAddressableKind(st.st_mode)) {
-        return NotFound();
+        return Status::Failure(ErrorText(EINVAL));  // not a file the program could have listed
+    }
+    if (Status free = checkNotInUse(dir.get(), leaf); !free) {
+        return free;
     }
     return calls_->unlinkAt(dir.get(), leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
 }
@@ -395,7 +421,7 @@ Status PosixPlatform::deleteFile(std::string_view path) {
 Status PosixPlatform::removeDirectory(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
     if (!dir.valid()) {
         return Errno();
     }
@@ -442,24 +468,14 @@ Result<std::vector<std::uint8_t>> PosixPlatform::readFile(std::string_view path)
     using Bytes = Result<std::vector<std::uint8_t>>;
     auto location = locate(path);
     if (!location) {
-        return Bytes::Failure(ErrorText(ENOENT));
-    }
-    FileDescriptor fd(*calls_, calls_->openAt(AT_FDCWD, location->path.c_str(), O_RDONLY));
-    if (!fd.valid()) {
-        return Bytes::Failure(ErrorText(errno));
+        return Bytes::Missing(ErrorText(ENOENT));
     }
     std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[64 * 1024];
-    while (true) {
-        long count = calls_->read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            return Bytes::Failure(ErrorText(errno));
-        }
-        if (count == 0) {
-            return Bytes::Success(std::move(bytes));
-        }
-        bytes.insert(bytes.end(), buffer, buffer + count);
+    FileRead read = ReadRegularFile(*calls_, AT_FDCWD, location->path.c_str(), bytes);
+    if (!read.ok) {
+        return read.missing ? Bytes::Missing(read.error) : Bytes::Failure(read.error);
     }
+    return Bytes::Success(std::move(bytes));
 }
 
 Status PosixPlatform::writeFileAtomic(std::string_view path,
@@ -470,6 +486,15 @@ Status PosixPlatform::writeFileAtomic(std::string_view path,
     }
     const std::string& target = location->path;
     std::string leaf = target.substr(target.rfind('/') + 1);
+    // A file without its owner's write permission is read-only, as the user made it: Windows
+    // refuses to replace a read-only file, and so does this.
+    struct stat old;
+    const bool exists = calls_->statAt(AT_FDCWD, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISREG(old.st_mode);
+    if (exists && !(old.st_mode & S_IWUSR)) {
+        return Status::Failure("the file is read-only");
+    }
+    removeStaleTemporaries(HostParent(target), leaf);
     std::string temporary;
     static std::atomic<unsigned> counter{0};
     int raw = -1;
@@ -489,9 +514,7 @@ Status PosixPlatform::writeFileAtomic(std::string_view path,
     FileDescriptor fd(*calls_, raw);
     // The new file keeps the old one's permissions: a settings file the user made private
     // stays private.
-    struct stat old;
-    if (calls_->statAt(AT_FDCWD, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(old.st_mode)) {
+    if (exists) {
         (void)calls_->changeModeAt(AT_FDCWD, temporary.c_str(), old.st_mode & 07777);
     }
     auto fail = [&](int error) {
@@ -526,12 +549,53 @@ Status PosixPlatform::writeFileAtomic(std::string_view path,
     return Status::Success();
 }
 
+// A save interrupted by a kill leaves its ".NAME.tmp-PID-N"; the next save of the same file
+// removes those whose process is gone. A live process's file may be a save in progress.
+void PosixPlatform::removeStaleTemporaries(const std::string& folder, const std::string& leaf) {
+    const std::string prefix = "." + leaf + ".tmp-";
+    FileDescriptor dir(*calls_, calls_->openAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (!dir.valid()) {
+        return;
+    }
+    std::vector<std::string> stale;
+    ReadDirectoryEntries(*calls_, dir.get(), [&](std::string_view name, unsigned char) {
+        if (!name.starts_with(prefix)) {
+            return;
+        }
+        std::string_view rest = name.substr(prefix.size());
+        std::size_t dash = rest.find('-');
+        std::string_view pid = rest.substr(0, dash);
+        std::string_view count = dash == std::string_view::npos ? "" : rest.substr(dash + 1);
+        auto digits = [](std::string_view text) {
+            return !text.empty() && text.size() < 11 &&
+                   text.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (!digits(pid) || !digits(count)) {
+            return;
+        }
+        auto process = static_cast<pid_t>(std::stol(std::string(pid)));
+        if (process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH) {
+            stale.emplace_back(name);
+        }
+    });
+    for (const std::string& name : stale) {
+        struct stat st;
+        if (calls_->statAt(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            (void)calls_->unlinkAt(dir.get(), name.c_str(), 0);
+        }
+    }
+}
+
 Status PosixPlatform::moveToRecycleBin(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::InProgramFolder, where, leaf));
+    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
     if (!dir.valid()) {
         return Errno();
+    }
+    if (Status free = checkNotInUse(dir.get(), leaf); !free) {
+        return free;
     }
     return trash_.move(dir.get(), leaf, where.path);
 }

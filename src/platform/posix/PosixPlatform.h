@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/HostConfig.h"
 #include "platform/posix/Mounts.h"
+#include "platform/posix/OpenFiles.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/Trash.h"
 
@@ -34,6 +35,7 @@ public:
 
     bool listDirectory(std::string_view folder, const DirectoryVisitor& visit) override;
     EntryKind entryKind(std::string_view path) override;
+    Result<EntryKind> entryKindIfKnown(std::string_view path) override;
     std::optional<FoundEntry> findEntry(std::string_view path) override;
     void clearAttributes(std::string_view path) override;
     Status deleteFile(std::string_view path) override;
@@ -43,6 +45,8 @@ public:
     Status writeFileAtomic(std::string_view path, const std::vector<std::uint8_t>& bytes) override;
     Status moveToRecycleBin(std::string_view path) override;
     Status emptyRecycleBin() override;
+    void beginCleanup() override;
+    void endCleanup() override;
     DriveType driveType(std::string_view root) override;
     std::optional<std::string> windowsDirectory() override;
     std::optional<std::string> systemDirectory() override;
@@ -86,11 +90,13 @@ private:
     // also one that replaced a real folder after the search listed it - stops the walk
     // (ENOTDIR), so nothing outside the folders the program listed is ever reached. Returns the
     // descriptor, or -1 with errno set; a drive root sets `isRoot` and EBUSY.
-    // Names are taken as written; the last component may differ in ASCII case from the one name
-    // that matches, as Windows allows, always or only in the Program folder.
-    enum class LeafCase { Anywhere, InProgramFolder };
+    // Names are taken as written. With LeafCase::Anywhere the last component may differ in
+    // ASCII case from the one name that matches, as Windows allows; removals never do that, so
+    // a file that vanished never takes another spelling's file with it.
+    enum class LeafCase { Exact, Anywhere };
     int openParent(std::string_view path, LeafCase rule, Location& where, std::string& leaf);
-    bool isProgramFolder(int dir);
+    Status checkNotInUse(int dir, const std::string& leaf);
+    void removeStaleTemporaries(const std::string& folder, const std::string& leaf);
     std::string caselessPath(const std::string& root, const std::vector<std::string>& names);
     std::optional<std::string> environmentValue(std::string_view name) const;
 
@@ -98,6 +104,7 @@ private:
     std::shared_ptr<SystemCalls> calls_;
     MountTable mounts_;
     Trash trash_;
+    std::optional<OpenFileSet> openFiles_;  // during a cleanup only
     std::optional<std::string> programFolder_;
     bool programFolderIsNew_ = false;
 };

@@ -1,20 +1,25 @@
 // Reads a sandbox: a folder holding sandbox.conf and the folders of its drives. The file format
 // is described in docs/platform.md.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/posix/HostConfig.h"
 #include "platform/posix/HostNames.h"
+#include "platform/posix/SystemCalls.h"
 
 namespace tidora::posix {
 
 namespace {
+
+// A sandbox.conf is a page of settings; anything near this size is not one.
+constexpr std::size_t kMaxConfigSize = std::size_t{1} << 20;
 
 std::string_view Trim(std::string_view text) {
     const char* spaces = " \t\r";
@@ -27,14 +32,28 @@ std::string_view Trim(std::string_view text) {
 
 class SandboxReader {
 public:
-    explicit SandboxReader(std::string folder)
-        : folder_(std::move(folder)), file_(folder_ + "/sandbox.conf") {}
+    SandboxReader(std::string folder, bool makeDriveFolders)
+        : folder_(std::move(folder)),
+          file_(folder_ + "/sandbox.conf"),
+          makeDriveFolders_(makeDriveFolders) {}
 
     HostConfig read() {
         std::error_code error;
         if (!std::filesystem::is_directory(folder_, error)) {
             throw std::runtime_error("sandbox folder " + folder_ + " does not exist");
         }
+        // No sandbox.conf is the default world; one that cannot be read is an error, never the
+        // default world in its place. It is never waited for (a FIFO) nor read without end.
+        SystemCalls calls;
+        std::vector<std::uint8_t> bytes;
+        FileRead read = ReadRegularFile(calls, AT_FDCWD, file_.c_str(), bytes, kMaxConfigSize);
+        if (!read.ok && !read.missing) {
+            throw std::runtime_error("cannot read " + file_ + ": " + read.error);
+        }
+        return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
+    HostConfig parse(std::string_view text) {
         config_.environment.clear();
         config_.useProcessEnvironment = false;
         config_.osVersion = OsVersion{2, 10, 0};
@@ -42,8 +61,7 @@ public:
         config_.homeTrash = folder_ + "/Trash";
         config_.volumeTrashes = false;
         config_.shellOpenLog = folder_ + "/shell-open.log";
-
-        std::ifstream in(file_);
+        std::istringstream in{std::string(text)};
         std::string line;
         while (std::getline(in, line)) {
             ++lineNumber_;
@@ -166,11 +184,23 @@ private:
             fail("a drive folder must lie inside the sandbox");
         }
         std::filesystem::path root = std::filesystem::path(folder_) / relative;
+        if (!makeDriveFolders_) {
+            drive.root = root.lexically_normal().string();
+            return;
+        }
         std::error_code error;
         std::filesystem::create_directories(root, error);
+        // A drive is a real folder of the sandbox: a link, here or on the way, could make the
+        // cleanup of a made-up world reach the real one.
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(root, error))) {
+            fail("the drive folder " + root.string() + " is a link");
+        }
         auto canonical = std::filesystem::canonical(root, error);
         if (error) {
             fail("cannot create the drive folder " + root.string());
+        }
+        if (!canonical.string().starts_with(folder_ + "/")) {
+            fail("the drive folder " + root.string() + " leads outside the sandbox");
         }
         drive.root = canonical.string();
     }
@@ -255,6 +285,7 @@ private:
     std::string registryKey_;
     int lineNumber_ = 0;
     bool anyDrive_ = false;
+    bool makeDriveFolders_ = true;
 };
 
 }  // namespace
@@ -262,7 +293,11 @@ private:
 HostConfig ReadSandboxConfig(const std::string& folder) {
     std::error_code error;
     auto canonical = std::filesystem::canonical(folder, error);
-    return SandboxReader(error ? folder : canonical.string()).read();
+    return SandboxReader(error ? folder : canonical.string(), true).read();
+}
+
+HostConfig ParseSandboxConfigText(const std::string& folder, std::string_view text) {
+    return SandboxReader(folder, false).parse(text);
 }
 
 }  // namespace tidora::posix

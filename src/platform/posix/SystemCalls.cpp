@@ -103,6 +103,46 @@ int RenameNoReplace(SystemCalls& calls, int fromDir, const char* from, int toDir
     return calls.renameAt(fromDir, from, toDir, to, 0);
 }
 
+FileRead ReadRegularFile(SystemCalls& calls, int dir, const char* path,
+                         std::vector<std::uint8_t>& bytes, std::size_t limit) {
+    bytes.clear();
+    FileDescriptor fd(calls, calls.openAt(dir, path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    struct stat st;
+    if (!fd.valid() || calls.statAt(fd.get(), "", &st, AT_EMPTY_PATH) != 0) {
+        return {false, errno == ENOENT, ErrorText(errno)};
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return {false, false, ErrorText(EISDIR)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return {false, false, "not a regular file (a device, a FIFO or a socket)"};
+    }
+    auto tooLarge = [&] {
+        return FileRead{false, false,
+                        "the file is larger than " + std::to_string(limit >> 20) + " MB"};
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        return tooLarge();
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buffer[64 * 1024];
+    while (true) {
+        long count = calls.read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            return {false, false, ErrorText(errno)};
+        }
+        if (count == 0) {
+            return {true, false, {}};
+        }
+        // A file may grow while it is read: the limit holds for what is read, not for the size.
+        if (bytes.size() + static_cast<std::size_t>(count) > limit) {
+            bytes.clear();
+            return tooLarge();
+        }
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+}
+
 std::string ErrorText(int error) {
     char buffer[256];
     const char* text = ::strerror_r(error, buffer, sizeof buffer);

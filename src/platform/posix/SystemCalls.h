@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidora::posix {
 
@@ -41,6 +43,22 @@ std::string ErrorText(int error);
 int RenameNoReplace(SystemCalls& calls, const char* from, const char* to);
 // The same, with each name taken relative to an open folder.
 int RenameNoReplace(SystemCalls& calls, int fromDir, const char* from, int toDir, const char* to);
+
+// The most a file the program reads may hold: settings, rules, schemes and sandbox.conf are far
+// smaller, and a link to an endless device must not grow memory until it runs out.
+inline constexpr std::size_t kMaxReadSize = std::size_t{256} << 20;
+
+// What became of reading a whole file.
+struct FileRead {
+    bool ok = false;
+    bool missing = false;  // nothing exists at the path
+    std::string error;     // a program text when !ok
+};
+
+// Reads a whole regular file into `bytes`. The open never blocks (a FIFO has no writer to wait
+// for); anything but a regular file, and a file larger than `limit`, is refused with a reason.
+FileRead ReadRegularFile(SystemCalls& calls, int dir, const char* path,
+                         std::vector<std::uint8_t>& bytes, std::size_t limit = kMaxReadSize);
 
 // Reads a whole open directory, calling `entry(name, d_type)` for each entry but "." and "..".
 // Returns false (errno set) when reading fails.

@@ -12,6 +12,11 @@ namespace {
 
 const char kTrashInfoSuffix[] = ".trashinfo";
 
+// The status for a failed call: "missing" only when the object does not exist.
+Status SystemFailure(int error) {
+    return error == ENOENT ? Status::Missing(ErrorText(error)) : Status::Failure(ErrorText(error));
+}
+
 bool IsRealFolder(const struct stat& st) {
     return S_ISDIR(st.st_mode);
 }
@@ -24,6 +29,19 @@ std::string TrashInfoText(const std::string& hostPath, const LocalTime& time) {
 }
 
 }  // namespace
+
+std::optional<std::string> TrashedNameOfRecord(std::string_view record) {
+    if (!record.ends_with(kTrashInfoSuffix)) {
+        return std::nullopt;
+    }
+    std::string_view name = record.substr(0, record.size() - (sizeof kTrashInfoSuffix - 1));
+    // "..trashinfo" and "...trashinfo" would name the files folder and the trash itself.
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(name);
+}
 
 std::string EncodeTrashPath(std::string_view hostPath) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -51,14 +69,14 @@ Trash::Trash(SystemCalls& calls, const HostConfig& config, const MountTable& mou
 Status Trash::move(int dir, const std::string& name, const std::string& hostPath) {
     struct stat object;
     if (calls_.statAt(dir, name.c_str(), &object, AT_SYMLINK_NOFOLLOW) != 0) {
-        return Status::Failure(ErrorText(errno));
+        return SystemFailure(errno);
     }
     std::string error;
     auto trash = trashFor(hostPath, object.st_dev, error);
     if (!trash) {
         return Status::Failure(error);
     }
-    return moveInto(*trash, dir, name, hostPath);
+    return moveInto(*trash, dir, name, hostPath, S_ISDIR(object.st_mode));
 }
 
 std::optional<std::string> Trash::trashFor(const std::string& hostPath, dev_t device,
@@ -92,8 +110,12 @@ std::optional<std::string> Trash::volumeTrash(const std::string& hostPath, dev_t
     std::string shared = JoinHostPath(top, ".Trash");
     if (calls_.statAt(AT_FDCWD, shared.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         IsRealFolder(st) && (st.st_mode & S_ISVTX)) {
+        // Someone else's folder under our number is no trash of ours: the volume's own
+        // .Trash-$uid is the fallback, as for a .Trash that fails the tests.
         std::string own = JoinHostPath(shared, uid);
-        if (ensureFolder(own, false)) {
+        if (ensureFolder(own, false) &&
+            calls_.statAt(AT_FDCWD, own.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_uid == ::getuid()) {
             return own;
         }
     }
@@ -125,21 +147,23 @@ bool Trash::ensureFolder(const std::string& path, bool createParents) {
 }
 
 Status Trash::moveInto(const std::string& trash, int dir, const std::string& name,
-                       const std::string& hostPath) {
+                       const std::string& hostPath, bool folder) {
     auto unusable = [&] {
         return Status::Failure("the trash folder " + trash + " cannot be used");
     };
-    if (!ensureFolder(JoinHostPath(trash, "files"), false) ||
-        !ensureFolder(JoinHostPath(trash, "info"), false)) {
-        return unusable();
-    }
-    // From here on the trash's folders are held open, so neither can be swapped for a link.
+    // The trash is held open from here on, so it cannot be swapped for a link, and it is checked
+    // before anything is made inside it.
     constexpr int kFolder = O_PATH | O_DIRECTORY | O_NOFOLLOW;
     FileDescriptor top(calls_, calls_.openAt(AT_FDCWD, trash.c_str(), kFolder));
     struct stat owner;
     if (!top.valid() || calls_.statAt(top.get(), "", &owner, AT_EMPTY_PATH) != 0 ||
         owner.st_uid != ::getuid()) {
         return unusable();  // a trash of someone else's making is no place for the user's files
+    }
+    for (const char* part : {"files", "info"}) {
+        if (calls_.makeDirectoryAt(top.get(), part, 0700) != 0 && errno != EEXIST) {
+            return unusable();
+        }
     }
     FileDescriptor files(calls_, calls_.openAt(top.get(), "files", kFolder));
     FileDescriptor info(calls_, calls_.openAt(top.get(), "info", kFolder));
@@ -171,16 +195,66 @@ Status Trash::moveInto(const std::string& trash, int dir, const std::string& nam
             calls_.unlinkAt(info.get(), record.c_str(), 0);
             return Status::Failure(ErrorText(error));
         }
-        if (RenameNoReplace(calls_, dir, name.c_str(), files.get(), target.c_str()) == 0) {
-            return Status::Success();
+        Move moved = folder ? moveEmptyFolder(dir, name, files.get(), target)
+                            : moveFile(dir, name, files.get(), target);
+        // The record stays only with an object in the trash that it describes.
+        if (!moved.inTrash) {
+            calls_.unlinkAt(info.get(), record.c_str(), 0);
         }
-        int renameError = errno;
-        calls_.unlinkAt(info.get(), record.c_str(), 0);
-        if (renameError != EEXIST) {
-            return Status::Failure(ErrorText(renameError));
+        if (!moved.nameTaken) {
+            return moved.status;
         }
     }
     return Status::Failure(ErrorText(EEXIST));
+}
+
+// A file, a link or anything else that is no folder moves by one rename. Should a folder have
+// taken its place since it was looked at, the rename has moved that folder with everything in
+// it: it goes straight back.
+Trash::Move Trash::moveFile(int dir, const std::string& name, int files,
+                            const std::string& target) {
+    if (RenameNoReplace(calls_, dir, name.c_str(), files, target.c_str()) != 0) {
+        return errno == EEXIST ? Move{SystemFailure(errno), false, true}
+                               : Move{SystemFailure(errno)};
+    }
+    struct stat moved;
+    if (calls_.statAt(files, target.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(moved.st_mode)) {
+        return {Status::Success(), true};
+    }
+    if (RenameNoReplace(calls_, files, target.c_str(), dir, name.c_str()) != 0) {
+        // Its place has been taken again: in the trash with its record it can be restored.
+        return {Status::Failure("a folder took the file's place and went to the trash; it could "
+                                "not be put back"),
+                true};
+    }
+    return {Status::Failure("a folder took the file's place; it was put back and left alone")};
+}
+
+// A folder leaves only when empty, in one step that fails otherwise: its place in the trash is
+// made first, then the original is removed, which the system refuses while anything is inside.
+Trash::Move Trash::moveEmptyFolder(int dir, const std::string& name, int files,
+                                   const std::string& target) {
+    struct stat original;
+    if (calls_.statAt(dir, name.c_str(), &original, AT_SYMLINK_NOFOLLOW) != 0) {
+        return {SystemFailure(errno)};
+    }
+    if (calls_.makeDirectoryAt(files, target.c_str(), 0700) != 0) {
+        return errno == EEXIST ? Move{SystemFailure(errno), false, true}
+                               : Move{SystemFailure(errno)};
+    }
+    if (calls_.unlinkAt(dir, name.c_str(), AT_REMOVEDIR) != 0) {
+        int error = errno;
+        calls_.unlinkAt(files, target.c_str(), AT_REMOVEDIR);
+        if (error == ENOTEMPTY || error == EEXIST) {
+            return {
+                Status::Failure("the folder is not empty: what lies inside was not chosen "
+                                "or never listed, so the folder stays")};
+        }
+        return {SystemFailure(error)};
+    }
+    (void)calls_.changeModeAt(files, target.c_str(), original.st_mode & 07777);
+    return {Status::Success(), true};
 }
 
 Status Trash::empty(const std::vector<std::string>& fixedDriveRoots) {
@@ -260,18 +334,13 @@ Status Trash::emptyOne(int trash) {
     FileDescriptor files(calls_, open("files"));
     FileDescriptor info(calls_, open("info"));
     if (info.valid() && files.valid()) {
-        std::vector<std::string> records;
-        ReadDirectoryEntries(calls_, info.get(), [&](std::string_view name, unsigned char) {
-            if (name.ends_with(kTrashInfoSuffix)) {
-                records.emplace_back(name);
+        std::vector<std::pair<std::string, std::string>> records;  // record, trashed name
+        ReadDirectoryEntries(calls_, info.get(), [&](std::string_view record, unsigned char) {
+            if (auto name = TrashedNameOfRecord(record)) {
+                records.emplace_back(record, std::move(*name));
             }
         });
-        for (const std::string& record : records) {
-            std::string name = record.substr(0, record.size() - (sizeof kTrashInfoSuffix - 1));
-            // "..trashinfo" and "...trashinfo" would name the files folder and the trash itself.
-            if (name.empty() || name == "." || name == "..") {
-                continue;
-            }
+        for (const auto& [record, name] : records) {
             struct stat st;
             bool present = calls_.statAt(files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             if ((!present || removeTree(files.get(), name, error)) &&

@@ -5,6 +5,7 @@
 // fails and the object stays where it was.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,12 @@ public:
     Trash(SystemCalls& calls, const HostConfig& config, const MountTable& mounts,
           std::function<LocalTime()> clock);
 
-    // Moves the entry `name` of the open folder `dir` - one file, link or folder with its
-    // contents - into the trash of its file system. `hostPath` is where it is, for the record.
+    // Moves the entry `name` of the open folder `dir` - one file, link or empty folder - into
+    // the trash of its file system. `hostPath` is where it is, for the record. A folder moves
+    // only while it is empty: its entry in the trash is made first and the original removed
+    // after, which fails while anything lies inside - whatever the search did not list (names
+    // it cannot address, unreadable folders, files made since) never goes along. A file that
+    // turns into a folder during the move is put back.
     Status move(int dir, const std::string& name, const std::string& hostPath);
 
     // Empties the home trash and, where volume trashes are used, the trash folders of the
@@ -35,7 +40,15 @@ private:
                                            std::string& error);
     bool ensureFolder(const std::string& path, bool createParents);
     Status moveInto(const std::string& trash, int dir, const std::string& name,
-                    const std::string& hostPath);
+                    const std::string& hostPath, bool folder);
+    // One attempt to move an object under one name of the trash.
+    struct Move {
+        Status status;
+        bool inTrash = false;    // the object is in the trash (its record must stay)
+        bool nameTaken = false;  // the name is in use in the trash: try the next one
+    };
+    Move moveFile(int dir, const std::string& name, int files, const std::string& target);
+    Move moveEmptyFolder(int dir, const std::string& name, int files, const std::string& target);
     Status emptyOne(int trash);
     int openVolumeTrash(const std::string& mountPoint, bool shared);
     bool removeTree(int dir, const std::string& name, std::string& error);
@@ -45,6 +58,11 @@ private:
     const MountTable& mounts_;
     std::function<LocalTime()> clock_;
 };
+
+// The name in the trash's files folder that a record in its info folder describes
+// ("a.txt.trashinfo" -> "a.txt"); nothing for a name that is no record or would name the files
+// folder or the trash itself.
+std::optional<std::string> TrashedNameOfRecord(std::string_view record);
 
 // Percent-encodes a host path for the Path= line of a .trashinfo.
 std::string EncodeTrashPath(std::string_view hostPath);
