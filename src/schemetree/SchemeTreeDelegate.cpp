@@ -109,8 +109,12 @@ void SchemeTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     switch (scheme.kind(node)) {
         case SchemeNodeKind::Item:
             if (index.column() == 0) {
+                // A selected item takes the focused look too: the delete button removes every
+                // selected item, so each of them must be seen as chosen.
                 const bool expanded = scheme.tree().hasState(node, NodeState::Expanded);
-                paintItemBar(painter, option.rect, expanded, m_view.focusedNode() == node);
+                const bool marked = m_view.focusedNode() == node ||
+                                    scheme.tree().hasState(node, NodeState::Selected);
+                paintItemBar(painter, option.rect, expanded, marked);
             }
             break;
         case SchemeNodeKind::CaptionRow:

@@ -113,8 +113,68 @@ private slots:
     void dropMovesOrCopiesRules();
     void columnsShareTheWidthWhileAnItemIsOpen_data();
     void columnsShareTheWidthWhileAnItemIsOpen();
+    void expandKeysActOnItemsOnly_data();
+    void expandKeysActOnItemsOnly();
+    void everyItemDeleteWouldRemoveLooksSelected();
     void renderWithOneItemOpen();
 };
+
+void TestSchemeTree::expandKeysActOnItemsOnly_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("asterisk") << int(Qt::Key_Asterisk);
+    QTest::newRow("plus") << int(Qt::Key_Plus);
+}
+
+// A key that opens on a focused rule leaves its item open and the rule a rule; on a closed
+// item it opens that item and closes the other.
+void TestSchemeTree::expandKeysActOnItemsOnly() {
+    QFETCH(int, key);
+    SchemeFixture f;
+    f.open(f.itemA);
+    const NodeId rule = f.rule(f.itemA, 1);
+    f.view->setCurrentIndex(f.index(rule));
+    QTest::keyClick(f.view.get(), Qt::Key(key));
+    QVERIFY(f.view->isExpanded(f.index(f.itemA)));
+    QVERIFY(f.scheme.tree().hasState(f.itemA, NodeState::Expanded));
+    QVERIFY(!f.scheme.tree().hasState(rule, NodeState::Expanded));
+    QCOMPARE(f.view->focusedNode(), rule);
+
+    // The rule can still take the focus, and a new rule goes to the open item.
+    f.view->setCurrentIndex(f.index(f.rule(f.itemA, 0)));
+    QCOMPARE(f.view->focusedNode(), f.rule(f.itemA, 0));
+    f.view->ButtonNewSCFAClick();
+    QCOMPARE(f.scheme.tree().childCount(f.itemA), std::size_t{4});
+
+    QTest::keyClick(f.view->focusWidget() ? f.view->focusWidget() : f.view.get(), Qt::Key_Escape);
+    f.view->setCurrentIndex(f.index(f.itemB));
+    QTest::keyClick(f.view.get(), Qt::Key(key));
+    QVERIFY(f.view->isExpanded(f.index(f.itemB)));
+    QVERIFY(!f.view->isExpanded(f.index(f.itemA)));
+    QTest::keyClick(f.view.get(), Qt::Key_Minus);
+    QVERIFY(!f.view->isExpanded(f.index(f.itemB)));
+}
+
+// Shift+click or Ctrl+A selects several items: each of them is drawn as selected, not only the
+// focused one, because the delete button removes all of them.
+void TestSchemeTree::everyItemDeleteWouldRemoveLooksSelected() {
+    SchemeFixture f;
+    const NodeId itemC = AddItem(f.scheme, "C", {{"*.old", kUndefined}});
+    f.view->reload();
+    f.view->setFocus();
+    f.view->setCurrentIndex(f.index(f.itemA));
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      f.view->visualRect(f.index(f.itemB)).center() - QPoint(100, 0));
+    QVERIFY(f.scheme.tree().hasState(f.itemA, NodeState::Selected));
+    QVERIFY(f.scheme.tree().hasState(f.itemB, NodeState::Selected));
+    QVERIFY(!f.scheme.tree().hasState(itemC, NodeState::Selected));
+
+    const QImage picture = f.view->viewport()->grab().toImage();
+    auto barColour = [&](NodeId item) {
+        return picture.pixelColor(f.view->visualRect(f.index(item)).center() + QPoint(60, 0));
+    };
+    QCOMPARE(barColour(f.itemA), barColour(f.itemB));
+    QVERIFY(barColour(f.itemA) != barColour(itemC));
+}
 
 // Every change the view makes to the node tree reaches the model's observers consistently.
 void TestSchemeTree::modelPassesTheTester() {
