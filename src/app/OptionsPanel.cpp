@@ -161,9 +161,11 @@ public:
             case 1: {
                 auto* combo = new QComboBox(parent);
                 combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
                 for (const std::string& entry : LocationEditorEntries(m_platform)) {
-                    combo->addItem(ToQString(entry));
+                    combo->addItem(ToQString(m_platform.displayPath(entry)));
                 }
+                commitOnChoice(combo);
                 return combo;
             }
             case 2: {
@@ -172,13 +174,31 @@ public:
                 return box;
             }
             case 3: {
+                // The two modes, the hint first; the box also takes a typed mode, which acts as
+                // a visual hint unless it is the blocking one.
                 auto* combo = new QComboBox(parent);
-                combo->addItem(ToQString(ProtectionText::Block));
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
                 combo->addItem(ToQString(ProtectionText::Hint));
+                combo->addItem(ToQString(ProtectionText::Block));
+                commitOnChoice(combo);
                 return combo;
             }
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    // The check box sits in the middle of its cell, 4 pixels to the left of the centre; the
+    // text editors cover the cell.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        if (index.column() == 2) {
+            QRect rect = option.rect;
+            rect.setLeft(rect.center().x() - 4);
+            editor->setGeometry(rect);
+            return;
+        }
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -208,6 +228,15 @@ public:
     }
 
 private:
+    // Choosing an entry from the list commits at once and ends the edit, which saves.
+    void commitOnChoice(QComboBox* combo) const {
+        connect(combo, &QComboBox::activated, this, [this, combo](int) {
+            auto* self = const_cast<RuleEditorDelegate*>(this);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+    }
+
     Platform& m_platform;
 };
 
@@ -408,9 +437,10 @@ void TOptionsPanel::createProtectionPage() {
         "QTreeView:disabled { color: #808080; }"
         "QHeaderView::section { background: #202020; color: #E1E1E1; border: 0px; }"));
     connect(m_OptrionTreeview->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        // The end of an edit saves the rules, also when the new rule kept its name.
+        // The end of an edit saves the rules when its commit has not: a new rule whose name
+        // was kept is in the file too.
         if (currentPage() == kProtectionPage) {
-            m_protectionModel->save();
+            m_protectionModel->saveIfPending();
         }
     });
 

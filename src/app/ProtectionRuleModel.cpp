@@ -67,6 +67,7 @@ QModelIndex ProtectionRuleModel::addRule() {
     beginInsertRows({}, row, row);
     m_rules.newRule();
     endInsertRows();
+    m_savePending = true;
     return index(row, kNameColumn);
 }
 
@@ -87,7 +88,14 @@ bool ProtectionRuleModel::deleteRule(int row) {
     return status.ok();
 }
 
+void ProtectionRuleModel::saveIfPending() {
+    if (m_savePending) {
+        save();
+    }
+}
+
 bool ProtectionRuleModel::save() {
+    m_savePending = false;
     TreeStreamStatus status = m_rules.SaveProtectionRules(m_platform);
     if (!status) {
         emit saveFailed(StatusMessage(status));

@@ -28,6 +28,7 @@
 #include "protection/ProtectionRule.h"
 #include "protection/ProtectionRuleList.h"
 #include "protection/ProtectionStore.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
@@ -115,6 +116,9 @@ private slots:
     void protectionPageEditsSaveTheRulesFile();
     void protectionToggleWritesLineZero();
     void protectionEditorsCommitThroughTheTree();
+    void protectionDropDownsCommitWhenChosen_data();
+    void protectionDropDownsCommitWhenChosen();
+    void failedRuleSaveShowsOneErrorBox();
     void panelCoversTheCatalogueButtons();
     void environmentPageShowsResolvedFolders();
     void closeSavesChangedSettings();
@@ -423,12 +427,88 @@ void TestMainWindow::protectionEditorsCommitThroughTheTree() {
     auto* modeEditor = tree->viewport()->findChild<QComboBox*>();
     QVERIFY(modeEditor);
     QCOMPARE(modeEditor->count(), 2);
-    modeEditor->setCurrentIndex(1);
+    modeEditor->setCurrentIndex(modeEditor->findText(QStringLiteral("视觉提示")));
     QTest::keyClick(modeEditor, Qt::Key_Return);
     QVERIFY(editorClosed.wait(2000));
     QVERIFY(saved.load(program.sandbox.platform()).ok());
     QCOMPARE(saved.rules().front().mode, Sandbox::Cp936("视觉提示"));
     QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::protectionDropDownsCommitWhenChosen_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("folder") << 1 << QStringLiteral("本地硬盘") << QStringLiteral("本地硬盘");
+    QTest::newRow("mode") << 3 << QStringLiteral("阻止删除") << QStringLiteral("阻止删除");
+}
+
+// Choosing from a drop-down's list ends the edit and saves, before the panel is closed.
+void TestMainWindow::protectionDropDownsCommitWhenChosen() {
+    QFETCH(int, column);
+    QFETCH(QString, choice);
+    QFETCH(QString, shown);
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    {
+        ProtectionRuleList rules;
+        tWhatFind rule = MakeProtectionRule("*.doc", "C:\\Work\\");
+        rule.mode = std::string(ProtectionText::Hint);
+        rules.addRule(rule);
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    TForm1& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    TOptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    QTreeView* tree = panel->optionsTree();
+    ProtectionRuleModel* model = panel->protectionModel();
+
+    tree->edit(model->index(0, column));
+    auto* combo = tree->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QVERIFY(combo->isEditable());
+    if (column == 3) {
+        QCOMPARE(combo->itemText(0), QStringLiteral("视觉提示"));
+        QCOMPARE(combo->itemText(1), QStringLiteral("阻止删除"));
+    }
+    const int entry = combo->findText(choice, Qt::MatchStartsWith);
+    QVERIFY(entry >= 0);
+    QSignalSpy editorClosed(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor);
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+    QCOMPARE(editorClosed.count(), 1);
+    QCOMPARE(model->index(0, column).data().toString(), shown);
+    panel->CloseOptrionPanelButton1Click();
+
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    const tWhatFind rule = saved.rules().front();
+    QCOMPARE(ToQString(column == 1 ? rule.location : rule.mode), shown);
+    QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    TForm1& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    TOptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    // A folder where the rules file goes: no save can replace it.
+    program.sandbox.folder(kRulesFile);
+
+    panel->ButtonNewVideraClick();
+    auto* nameEditor = panel->optionsTree()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(nameEditor);
+    nameEditor->setText(QStringLiteral("备份.bak"));
+    QSignalSpy editorClosed(panel->optionsTree()->itemDelegate(),
+                            &QAbstractItemDelegate::closeEditor);
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    QVERIFY(editorClosed.count() > 0 || editorClosed.wait(2000));
+    QCOMPARE(program.errors.size(), 1);
 }
 
 void TestMainWindow::panelCoversTheCatalogueButtons() {
@@ -553,7 +633,7 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
     form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
 
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("a"));
+    QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("Tidora测试版 a"));
     QVERIFY(form.isHidden());
     QCOMPARE(program.scheme.currentSchemePath(), std::string("C:\\Tidora\\a.kqs"));
     QCOMPARE(program.scheme.tree().childCount(kNoNode), std::size_t{1});
