@@ -336,7 +336,13 @@ void SchemeCatalogue::NewKqsFileButtonClick() {
     if (unfolded()) {
         fold();
     }
-    SchemeFile scheme = NewSchemeFile(NextFreeName(m_columns.names(), kNewSchemeBase));
+    // The folder may have gained files since the last listing: the free name is checked
+    // against what is there now, so a new scheme never replaces a file.
+    std::vector<std::string> taken = m_columns.names();
+    for (SchemeFile& file : ListSchemeFiles(m_platform)) {
+        taken.push_back(std::move(file.name));
+    }
+    SchemeFile scheme = NewSchemeFile(NextFreeName(taken, kNewSchemeBase));
     if (!CreateEmptyScheme(m_platform, scheme)) {
         return;
     }

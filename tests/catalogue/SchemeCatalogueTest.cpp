@@ -213,6 +213,16 @@ private slots:
         QCOMPARE(control("StringGridSelPanel")->x(), 75 + 240);
     }
 
+    void newSchemeNeverReplacesAFileAddedSinceTheListing() {
+        makeCatalogue({"a"});
+        const std::string copied(1120, 'x');
+        m_sandbox->file("C:\\Tidora\\新建清理方案 (1).KQS", copied);
+        m_catalogue->NewKqsFileButtonClick();
+        QCOMPARE(m_sandbox->content("C:\\Tidora\\新建清理方案 (1).KQS"), copied);
+        QVERIFY(inProgramFolder("新建清理方案 (2).KQS"));
+        QCOMPARE(columnName(1), QStringLiteral("新建清理方案 (2)"));
+    }
+
     void newSchemeOnAFullPageShowsTheLastPage() {
         makeCatalogue({"s0", "s1", "s2", "s3", "s4"});
         select(10);
