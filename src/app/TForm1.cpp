@@ -134,7 +134,7 @@ void TForm1::OpenScheme(const std::string& path, const QString& name) {
     if (!rules) {
         showError(ToQString(rules.error->message));
     }
-    emit schemeOpened(frameGeometry(), name);
+    emit schemeOpened(frameGeometry(), QStringLiteral("Tidora测试版 ") + name);
     hide();
 }
 

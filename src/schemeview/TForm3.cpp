@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <thread>
 
 #include "FindTreeModel.h"
 #include "cleanup/CleanupEngine.h"
@@ -170,7 +172,9 @@ private:
 // The cleanup's reports: the window's cleaning state, the log lines and the progress panel.
 class TForm3::CleanupLogView final : public CleanupSink {
 public:
-    explicit CleanupLogView(TForm3& form) : m_form(form) {}
+    // `emptyRecycleBin`: the bin is emptied after the last row, off this thread.
+    explicit CleanupLogView(TForm3& form, bool emptyRecycleBin = false)
+        : m_form(form), m_emptyRecycleBin(emptyRecycleBin) {}
 
     void cleanupStarted() override {
         TForm3& f = m_form;
@@ -203,11 +207,14 @@ public:
     void rowDone() override { QCoreApplication::processEvents(); }
     void cleanupFinished() override {
         m_form.StopButton->hide();
+        if (m_emptyRecycleBin)
+            m_form.EmptyRecycleBinAside(*this);
         m_form.BackButton->show();
     }
 
 private:
     TForm3& m_form;
+    bool m_emptyRecycleBin;
 };
 
 TForm3::TForm3(Context context, QWidget* parent)
@@ -468,6 +475,7 @@ void TForm3::showScheme(const QRect& mainGeometry, const QString& caption) {
 }
 
 void TForm3::FormShow() {
+    m_noResults = false;
     Image3->hide();
     BackButton->move(kBackButtonLeft, kBackButtonTop);
     BackButton->show();
@@ -582,9 +590,10 @@ void TForm3::ButtonSearchClick() {
         FindTree->show();
     } else {
         setCaption(ToQString(SearchText::NoResults));
-        BackButton->move(BackupCaption->x() + BackupCaption->width() + 3,
-                         BackupCaption->y() - (BackButton->height() - BackupCaption->height()) / 2);
+        m_noResultsCaptionPlace = BackupCaption->pos();
+        placeNoResultsLine(false);
     }
+    m_noResults = !m_results->hasItemGroups();
     m_findModel->endRebuild();
     // The blocked group stays out of sight until asked for.
     FindTree->setRowHidden(0, QModelIndex(), true);
@@ -633,6 +642,7 @@ void TForm3::BackButtonClick() {
     if (Shown(Tree1, this) || firstLine.contains(ToQString(CleanupText::StartMarker)) ||
         BackupCaption->text() == ToQString(SearchText::NoResults)) {
         hide();
+        m_noResults = false;
         emptyFindTree();
         m_context.scheme.tree().clear();
         Tree1->reload();
@@ -655,8 +665,34 @@ void TForm3::BackButtonClick() {
 }
 
 void TForm3::CleanupResultsClick(const char* mode) {
-    CleanupLogView log(*this);
-    CleanupResults(m_context.platform, *m_results, mode, m_context.options.emptyRecycleBin(), log);
+    // The engine is told not to empty the bin itself: the window does it after the last row,
+    // where the engine would, but on a worker thread.
+    CleanupLogView log(*this, m_context.options.emptyRecycleBin());
+    CleanupResults(m_context.platform, *m_results, mode, false, log);
+}
+
+// Emptying a full bin takes long. The window keeps painting meanwhile, the log says that the
+// bin is being emptied, and neither stop (nothing can stop it) nor back is offered until the
+// worker is done.
+void TForm3::EmptyRecycleBinAside(CleanupSink& log) {
+    Platform& platform = m_context.platform;
+    log.addLogLine(StampedLine(platform, CleanupText::EmptyingRecycleBin));
+    placePointer(ListBox1->count() - 1);
+    ZhiZhenPanel->show();
+    ZhiZengGif->show();
+    ZhiZengGif->movie()->start();
+
+    QEventLoop loop;
+    std::thread worker([&platform, &loop] {
+        (void)EmptyRecycleBin(platform);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+
+    ZhiZengGif->hide();
+    ZhiZhenPanel->hide();
+    log.addLogLine(StampedLine(platform, CleanupText::RecycleBinEmptied));
 }
 
 void TForm3::DelButtonClick() {
@@ -705,9 +741,27 @@ void TForm3::buttonDelSCFAClick() {
     UpdateSchemeButtons();
 }
 
+// The no-results sentence with the back button right after it. While the blocked group is shown
+// the results tree covers the sentence's place, so both move up into the top band.
+void TForm3::placeNoResultsLine(bool blockedShown) {
+    if (blockedShown) {
+        BackButton->move(kBackButtonLeft, kBackButtonTop);
+        BackupCaption->move(BackButton->x() + BackButton->width() + 3,
+                            BackButton->y() + (BackButton->height() - BackupCaption->height()) / 2);
+    } else {
+        BackupCaption->move(m_noResultsCaptionPlace);
+        BackButton->move(BackupCaption->x() + BackupCaption->width() + 3,
+                         BackupCaption->y() - (BackButton->height() - BackupCaption->height()) / 2);
+    }
+    BackupCaption->raise();
+    BackButton->raise();
+}
+
 void TForm3::ShowOrHintVideraNodeClick() {
     if (!Shown(FindTree, this))
         FindTree->show();
+    if (m_noResults)
+        placeNoResultsLine(true);
     const QModelIndex blocked = m_findModel->index(0, 0);
     FindTree->setRowHidden(0, QModelIndex(), false);
     FindTree->expand(blocked);
@@ -747,9 +801,12 @@ void TForm3::PopupMenu1Popup(const QModelIndex& index) {
     } else if (kind == EntryKind::File) {
         N6->setText(QStringLiteral("阻止删除文件 ") + ToQString(ExtractFileName(m_selectedPath)));
         N6->setVisible(true);
-        N7->setText(QStringLiteral("阻止删除扩展名为 ") +
-                    ToQString(ExtractFileExt(m_selectedPath)) + QStringLiteral(" 的文件"));
-        N7->setVisible(true);
+        // A file without an extension offers no extension rule: an empty one would protect
+        // every file.
+        const std::string extension = ExtractFileExt(m_selectedPath);
+        N7->setText(QStringLiteral("阻止删除扩展名为 ") + ToQString(extension) +
+                    QStringLiteral(" 的文件"));
+        N7->setVisible(!extension.empty());
         N8->setText(QStringLiteral("阻止删除目录 ") + ToQString(ExtractFileDir(m_selectedPath)));
         N8->setVisible(true);
     }
@@ -767,8 +824,10 @@ void TForm3::N2Click() {
     ShowOrHintVideraNode->show();
     FindTree->setFocus();
     // After a search without results the tree was only shown for the blocked entries.
-    if (BackButton->y() != kBackButtonTop)
+    if (m_noResults) {
         FindTree->hide();
+        placeNoResultsLine(false);
+    }
 }
 
 void TForm3::N4Click() {

@@ -4,6 +4,7 @@
 // cleans the checked results following the log in ListBox1, and leads back to the main window.
 
 #include <QModelIndex>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -18,6 +19,7 @@ class QTreeView;
 
 namespace tidora {
 
+class CleanupSink;
 class Platform;
 class SettingsList;
 class OptionsModel;
@@ -110,11 +112,13 @@ private:
     void LayOut();
     void FormShow();
     void CleanupResultsClick(const char* mode);
+    void EmptyRecycleBinAside(CleanupSink& log);
     void setLogShown(bool shown);
     void setCaption(const QString& text);
     void placeProgressBar();
     void placePointer(int line);
     void SetAllChecks(bool all);
+    void placeNoResultsLine(bool blockedShown);
     void emptyFindTree();
     QString lastLogLine() const;
 
@@ -122,6 +126,9 @@ private:
     std::unique_ptr<SearchResults> m_results;
     std::unique_ptr<FirstRunWalk> m_walk;
     std::string m_selectedPath;
+    // The last search found nothing to clean (its blocked entries may still be shown).
+    bool m_noResults = false;
+    QPoint m_noResultsCaptionPlace;
 
     SchemeTreeView* Tree1 = nullptr;
     QTreeView* FindTree = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,7 +11,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "locations/LocationKinds.h"
 #include "protection/ProtectionRule.h"
@@ -22,6 +27,7 @@
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
 #include "support/Sandbox.h"
+#include "support/StubPlatform.h"
 
 using namespace tidora;
 
@@ -117,7 +123,9 @@ private slots:
     void searchEndsInResultsWithTheSummary();
     void searchWithoutResultsEndsBeforeTheBackButton();
     void blockedResultsAreOfferedButHidden();
+    void blockedGroupAfterNoResultsKeepsTheWayBack();
     void cleanupDeletesOnlyCheckedRows();
+    void emptyingTheRecycleBinKeepsTheWindowAlive();
     void stopDuringCleanupEndsItAndLeadsToTheMainWindow();
     void backFromResultsReturnsToEditing();
     void findTreeModelUnderTester();
@@ -243,6 +251,39 @@ void TestTForm3::blockedResultsAreOfferedButHidden() {
     QVERIFY(world.shown("ShowOrHintVideraNode"));
 }
 
+// Everything was held back: showing the blocked group must leave the sentence and the back
+// button in sight and clickable.
+void TestTForm3::blockedGroupAfterNoResultsKeepsTheWayBack() {
+    World world;
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    QVERIFY(world.shown("ShowOrHintVideraNode"));
+    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+
+    world.form->ShowOrHintVideraNodeClick();
+    QVERIFY(world.shown("FindTree"));
+    const QRect tree = world.control("FindTree")->geometry();
+    for (const char* name : {"BackButton", "BackupCaption"}) {
+        QVERIFY2(world.shown(name), name);
+        QVERIFY2(!tree.intersects(world.control(name)->geometry()), name);
+    }
+    QCOMPARE(world.text("BackupCaption"), QStringLiteral("搜索完毕，没有结果可以显示。单击"));
+
+    // Hiding the group again puts the button back after the sentence.
+    world.form->N2Click();
+    QVERIFY(!world.shown("FindTree"));
+    auto* caption = world.control("BackupCaption");
+    QCOMPARE(world.control("BackButton")->x(), caption->x() + caption->width() + 3);
+
+    world.form->ShowOrHintVideraNodeClick();
+    QTest::mouseClick(world.control("BackButton"), Qt::LeftButton);
+    QCOMPARE(back.count(), 1);
+}
+
 void TestTForm3::cleanupDeletesOnlyCheckedRows() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
@@ -281,6 +322,78 @@ void TestTForm3::cleanupDeletesOnlyCheckedRows() {
     world.form->BackButtonClick();
     QCOMPARE(back.count(), 1);
     QCOMPARE(world.form->results().groupCount(), 1u);
+}
+
+namespace {
+
+// Emptying the bin hands `whileEmptying` to the window's thread and waits until it has run, as
+// a slow bin keeps the caller waiting; a window that blocked its thread meanwhile never runs it
+// and the wait runs out.
+class SlowBinPlatform : public ForwardingPlatform {
+public:
+    SlowBinPlatform(Platform& inner, std::function<void()> whileEmptying)
+        : ForwardingPlatform(inner), m_whileEmptying(std::move(whileEmptying)) {}
+
+    Status emptyRecycleBin() override {
+        QMetaObject::invokeMethod(qApp, m_whileEmptying, Qt::QueuedConnection);
+        std::unique_lock lock(m_mutex);
+        m_released = m_cv.wait_for(lock, std::chrono::seconds(3), [this] { return m_release; });
+        return ForwardingPlatform::emptyRecycleBin();
+    }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_cv.notify_all();
+    }
+    bool releasedByWindow() const { return m_released; }
+
+private:
+    std::function<void()> m_whileEmptying;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_release = false;
+    bool m_released = false;
+};
+
+}  // namespace
+
+void TestTForm3::emptyingTheRecycleBinKeepsTheWindowAlive() {
+    World world;
+    // While the bin is being emptied the window answers: its log says so and nothing offers
+    // to stop or leave.
+    QStringList logWhileEmptying;
+    bool stopOffered = true;
+    bool backOffered = true;
+    SlowBinPlatform* slow = nullptr;
+    SlowBinPlatform platform(world.sandbox.platform(), [&] {
+        logWhileEmptying = world.log();
+        stopOffered = world.shown("StopButton");
+        backOffered = world.shown("BackButton");
+        slow->release();
+    });
+    slow = &platform;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.options.setEmptyRecycleBin(true);
+    world.addItem("temp", "*.tmp");
+    world.form = std::make_unique<TForm3>(
+        TForm3::Context{platform, world.settings, world.options, world.protection, world.scheme});
+    world.form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    world.form->DelButtonClick();
+
+    QVERIFY(platform.releasedByWindow());
+    QVERIFY(!logWhileEmptying.isEmpty());
+    QVERIFY(logWhileEmptying.last().endsWith(QStringLiteral("正在清空回收站")));
+    QVERIFY(!stopOffered);
+    QVERIFY(!backOffered);
+    const QStringList log = world.log();
+    QVERIFY(log.at(log.size() - 2).endsWith(QStringLiteral("清空回收站完毕")));
+    QVERIFY(log.last().endsWith(QStringLiteral("清理完毕")));
+    QVERIFY(world.shown("BackButton"));
+    QVERIFY(!world.sandbox.exists("C:\\Temp\\a.tmp"));
 }
 
 void TestTForm3::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
@@ -401,9 +514,7 @@ void TestTForm3::menuOfAResultRow_data() {
                                          "阻止删除目录 C:\\Temp"}
                           << "C:\\Temp";
     QTest::newRow("file without extension")
-        << "plain"
-        << QStringList{"阻止删除文件 plain", "阻止删除扩展名为  的文件", "阻止删除目录 C:\\Temp"}
-        << "C:\\Temp";
+        << "plain" << QStringList{"阻止删除文件 plain", "", "阻止删除目录 C:\\Temp"} << "C:\\Temp";
     QTest::newRow("folder opens itself")
         << "x" << QStringList{"", "", "阻止删除目录C:\\Temp\\x\\"} << "C:\\Temp\\x";
 }
