@@ -30,10 +30,10 @@
 
 namespace tidora {
 
-const QString TOptionsPanel::kDeletionPage = QStringLiteral("删除方式");
-const QString TOptionsPanel::kProtectionPage = QStringLiteral("防止误删");
-const QString TOptionsPanel::kEnvironmentPage = QStringLiteral("环境目录");
-const QString TOptionsPanel::kOtherPage = QStringLiteral("其它设置");
+const QString OptionsPanel::kDeletionPage = QStringLiteral("删除方式");
+const QString OptionsPanel::kProtectionPage = QStringLiteral("防止误删");
+const QString OptionsPanel::kEnvironmentPage = QStringLiteral("环境目录");
+const QString OptionsPanel::kOtherPage = QStringLiteral("其它设置");
 
 namespace {
 
@@ -47,8 +47,8 @@ constexpr QPoint kPageIconPlace(10, 81);
 
 const std::array<QString, 4>& PageCycle() {
     static const std::array<QString, 4> cycle = {
-        TOptionsPanel::kDeletionPage, TOptionsPanel::kProtectionPage,
-        TOptionsPanel::kEnvironmentPage, TOptionsPanel::kOtherPage};
+        OptionsPanel::kDeletionPage, OptionsPanel::kProtectionPage, OptionsPanel::kEnvironmentPage,
+        OptionsPanel::kOtherPage};
     return cycle;
 }
 
@@ -79,13 +79,13 @@ QString OptionDescription(int number) {
 }
 
 QString PageDescription(const QString& page) {
-    if (page == TOptionsPanel::kDeletionPage) {
+    if (page == OptionsPanel::kDeletionPage) {
         return QStringLiteral("选择适合您的删除方式。");
     }
-    if (page == TOptionsPanel::kProtectionPage) {
+    if (page == OptionsPanel::kProtectionPage) {
         return QStringLiteral("防止有用的文件被错误地清理。");
     }
-    if (page == TOptionsPanel::kEnvironmentPage) {
+    if (page == OptionsPanel::kEnvironmentPage) {
         return QStringLiteral("允许用户在\"删除规则\"中使用环境目录变量来设定搜索范围。");
     }
     return QStringLiteral("调整Tidora的其它设置。");
@@ -242,8 +242,8 @@ private:
 
 }  // namespace
 
-TOptionsPanel::TOptionsPanel(Platform& platform, SettingsList& settings, OptionsModel& options,
-                             QWidget* mainWindow)
+OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsModel& options,
+                           QWidget* mainWindow)
     : QWidget(mainWindow),
       m_platform(platform),
       m_settings(settings),
@@ -298,27 +298,27 @@ TOptionsPanel::TOptionsPanel(Platform& platform, SettingsList& settings, Options
     m_CloseOptrionPanelButton1 =
         MakeMorphButton(m_PanelAll, QStringLiteral("CloseOptrionPanelButton1"), 50);
 
-    connect(m_OptrionBack, &TepMorphButton::clicked, this, &TOptionsPanel::OptrionBackClick);
-    connect(m_OptrionNext, &TepMorphButton::clicked, this, &TOptionsPanel::OptrionNextClick);
+    connect(m_OptrionBack, &TepMorphButton::clicked, this, &OptionsPanel::OptrionBackClick);
+    connect(m_OptrionNext, &TepMorphButton::clicked, this, &OptionsPanel::OptrionNextClick);
     connect(m_CloseOptrionPanelButton1, &TepMorphButton::clicked, this,
-            &TOptionsPanel::CloseOptrionPanelButton1Click);
+            &OptionsPanel::CloseOptrionPanelButton1Click);
     connect(m_ActriveViDeraButton, &TepMorphButton::clicked, this,
-            &TOptionsPanel::ActriveViDeraButtonClick);
+            &OptionsPanel::ActriveViDeraButtonClick);
     connect(m_protectionModel.get(), &ProtectionRuleModel::saveFailed, this,
-            &TOptionsPanel::errorMessage);
+            &OptionsPanel::errorMessage);
 
     m_options.setChangedHandler([this] { refreshFromModel(); });
     refreshFromModel();
     hide();
 }
 
-TOptionsPanel::~TOptionsPanel() {
+OptionsPanel::~OptionsPanel() {
     m_options.setChangedHandler({});
     // The tree goes with the panel's children; it must not outlive its model's owner here.
     m_OptrionTreeview->setModel(nullptr);
 }
 
-void TOptionsPanel::createDeletionPage() {
+void OptionsPanel::createDeletionPage() {
     m_PanelShanChuFangShi = new QWidget(this);
     m_PanelShanChuFangShi->setObjectName(QStringLiteral("PanelShanChuFangShi"));
     PaintBlack(m_PanelShanChuFangShi);
@@ -382,7 +382,7 @@ void TOptionsPanel::createDeletionPage() {
             [this](bool checked) { m_options.setEmptyRecycleBin(checked); });
 }
 
-void TOptionsPanel::createOtherPage() {
+void OptionsPanel::createOtherPage() {
     m_PanelSystemPanel = new QWidget(this);
     m_PanelSystemPanel->setObjectName(QStringLiteral("PanelSystemPanel"));
     PaintBlack(m_PanelSystemPanel);
@@ -416,7 +416,7 @@ void TOptionsPanel::createOtherPage() {
             [this](bool checked) { m_options.setSeparateThreadWalk(checked); });
 }
 
-void TOptionsPanel::createProtectionPage() {
+void OptionsPanel::createProtectionPage() {
     m_panelDirandWuah = new QWidget(this);
     m_panelDirandWuah->setObjectName(QStringLiteral("panelDirandWuah"));
     PaintBlack(m_panelDirandWuah);
@@ -446,18 +446,16 @@ void TOptionsPanel::createProtectionPage() {
 
     m_ButtonNewVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("ButtonNewVidera"), 50);
     m_buttonDelVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("buttonDelVidera"), 50);
-    connect(m_ButtonNewVidera, &TepMorphButton::clicked, this,
-            &TOptionsPanel::ButtonNewVideraClick);
-    connect(m_buttonDelVidera, &TepMorphButton::clicked, this,
-            &TOptionsPanel::buttonDelVideraClick);
+    connect(m_ButtonNewVidera, &TepMorphButton::clicked, this, &OptionsPanel::ButtonNewVideraClick);
+    connect(m_buttonDelVidera, &TepMorphButton::clicked, this, &OptionsPanel::buttonDelVideraClick);
 }
 
-void TOptionsPanel::watchForDescription(QWidget* widget, int number) {
+void OptionsPanel::watchForDescription(QWidget* widget, int number) {
     m_descriptionOf.insert(widget, number);
     widget->installEventFilter(this);
 }
 
-bool TOptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Enter:
             if (auto it = m_descriptionOf.constFind(watched); it != m_descriptionOf.constEnd()) {
@@ -512,7 +510,7 @@ bool TOptionsPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TOptionsPanel::describe(int number) {
+void OptionsPanel::describe(int number) {
     if (number == m_describedOption) {
         return;
     }
@@ -520,7 +518,7 @@ void TOptionsPanel::describe(int number) {
     m_Readme->setPlainText(OptionDescription(number));
 }
 
-void TOptionsPanel::refreshFromModel() {
+void OptionsPanel::refreshFromModel() {
     const QSignalBlocker blockDirect(m_RadioDel);
     const QSignalBlocker blockRecycle(m_RedioDeltoRecy);
     const QSignalBlocker blockEmpty(m_CheckBoxEmptyRecy);
@@ -537,21 +535,21 @@ void TOptionsPanel::refreshFromModel() {
     m_CheckFirstRunCanuseThread->setChecked(m_options.separateThreadWalk());
 }
 
-QString TOptionsPanel::currentPage() const {
+QString OptionsPanel::currentPage() const {
     return m_OptrionTitleLabel->text();
 }
 
-void TOptionsPanel::setCurrentPage(const QString& title) {
+void OptionsPanel::setCurrentPage(const QString& title) {
     m_OptrionTitleLabel->setText(title);
 }
 
-void TOptionsPanel::open() {
+void OptionsPanel::open() {
     raise();
     layOut();
     show();
 }
 
-void TOptionsPanel::layOut() {
+void OptionsPanel::layOut() {
     setGeometry(kGridLeft - 35, kBandTop + kBandHeight + 5, kGridWidth + 45, kGridHeight + 100);
     const int treeWidth = width() - 190;
     m_OptrionTreeview->setGeometry(width() - treeWidth - 30,
@@ -566,7 +564,7 @@ void TOptionsPanel::layOut() {
     buildPage();
 }
 
-void TOptionsPanel::hostPage(QWidget* page) {
+void OptionsPanel::hostPage(QWidget* page) {
     m_ActriveViDeraButton->hide();
     for (QWidget* other : {m_PanelShanChuFangShi, m_panelDirandWuah, m_PanelSystemPanel}) {
         other->hide();
@@ -583,7 +581,7 @@ void TOptionsPanel::hostPage(QWidget* page) {
     }
 }
 
-void TOptionsPanel::buildPage() {
+void OptionsPanel::buildPage() {
     m_Readme->clear();
     const QString page = currentPage();
     if (page == kDeletionPage) {
@@ -601,7 +599,7 @@ void TOptionsPanel::buildPage() {
     }
 }
 
-void TOptionsPanel::buildProtectionPage() {
+void OptionsPanel::buildProtectionPage() {
     hostPage(m_panelDirandWuah);
     m_ViDeraImage->show();
     m_ViDeraImage->raise();
@@ -649,7 +647,7 @@ void TOptionsPanel::buildProtectionPage() {
     setToggleGlyphs();
 }
 
-void TOptionsPanel::buildEnvironmentPage() {
+void OptionsPanel::buildEnvironmentPage() {
     hostPage(m_panelDirandWuah);
     m_EmuFolderImage->show();
     m_ButtonNewVidera->hide();
@@ -702,7 +700,7 @@ void TOptionsPanel::buildEnvironmentPage() {
     m_OptrionTreeview->show();
 }
 
-void TOptionsPanel::setToggleGlyphs() {
+void OptionsPanel::setToggleGlyphs() {
     const bool enabled = m_OptrionTreeview->isEnabled();
     const QString up =
         enabled ? QStringLiteral("closeVideragButton") : QStringLiteral("OpenVideragButton");
@@ -712,7 +710,7 @@ void TOptionsPanel::setToggleGlyphs() {
     m_ActriveViDeraButton->setActiveGlyph(QImage(PicturePath(active + QStringLiteral(".png"))));
 }
 
-void TOptionsPanel::CloseOptrionPanelButton1Click() {
+void OptionsPanel::CloseOptrionPanelButton1Click() {
     m_OptrionTreeview->setUpdatesEnabled(false);
     m_protectionModel->clear();
     m_environmentModel->clear();
@@ -724,7 +722,7 @@ void TOptionsPanel::CloseOptrionPanelButton1Click() {
     emit closed();
 }
 
-void TOptionsPanel::OptrionNextClick() {
+void OptionsPanel::OptrionNextClick() {
     const auto& cycle = PageCycle();
     const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
     const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());
@@ -734,7 +732,7 @@ void TOptionsPanel::OptrionNextClick() {
     m_mainWindow->setUpdatesEnabled(true);
 }
 
-void TOptionsPanel::OptrionBackClick() {
+void OptionsPanel::OptrionBackClick() {
     const auto& cycle = PageCycle();
     const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
     const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());
@@ -744,7 +742,7 @@ void TOptionsPanel::OptrionBackClick() {
     m_mainWindow->setUpdatesEnabled(true);
 }
 
-void TOptionsPanel::ActriveViDeraButtonClick() {
+void OptionsPanel::ActriveViDeraButtonClick() {
     const bool enable = !m_OptrionTreeview->isEnabled();
     m_OptrionTreeview->setEnabled(enable);
     m_options.setProtectionActive(enable);
@@ -755,7 +753,7 @@ void TOptionsPanel::ActriveViDeraButtonClick() {
     m_OptrionTreeview->viewport()->update();
 }
 
-void TOptionsPanel::ButtonNewVideraClick() {
+void OptionsPanel::ButtonNewVideraClick() {
     if (currentPage() != kProtectionPage || !m_OptrionTreeview->isEnabled()) {
         return;
     }
@@ -764,7 +762,7 @@ void TOptionsPanel::ButtonNewVideraClick() {
     m_OptrionTreeview->edit(added);
 }
 
-void TOptionsPanel::buttonDelVideraClick() {
+void OptionsPanel::buttonDelVideraClick() {
     if (currentPage() != kProtectionPage || !m_OptrionTreeview->isEnabled()) {
         return;
     }

@@ -16,8 +16,8 @@
 namespace tidora {
 
 class Platform;
-class TForm1;
-class TForm3;
+class MainWindow;
+class SchemeWindow;
 
 // The single program-wide instances; the windows only refer to them.
 struct ProgramState {
@@ -33,16 +33,16 @@ struct ProgramState {
 class ProgramWindows {
 public:
     // Creates the main window (which loads the settings), then the scheme window, hidden, and
-    // runs its start-up work. `errorBox` as in TForm1::Context.
+    // runs its start-up work. `errorBox` as in MainWindow::Context.
     ProgramWindows(ProgramState& state, std::function<void(const QString&)> errorBox = {});
     ~ProgramWindows();
 
-    TForm1& mainWindow() { return *m_form1; }
-    TForm3& schemeWindow() { return *m_form3; }
+    MainWindow& mainWindow() { return *m_mainWindow; }
+    SchemeWindow& schemeWindow() { return *m_schemeWindow; }
 
 private:
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm3> m_form3;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SchemeWindow> m_schemeWindow;
 };
 
 }  // namespace tidora

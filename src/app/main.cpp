@@ -5,8 +5,8 @@
 #include <exception>
 #include <memory>
 
+#include "app/MainWindow.h"
 #include "app/ProgramWindows.h"
-#include "app/TForm1.h"
 #include "platform/Platform.h"
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     // The main window is a tool window, which Qt does not count as a last window: its close
     // ends the program explicitly.
     app.setQuitOnLastWindowClosed(false);
-    QObject::connect(&windows.mainWindow(), &tidora::TForm1::closed, &app, &QCoreApplication::quit);
+    QObject::connect(&windows.mainWindow(), &tidora::MainWindow::closed, &app,
+                     &QCoreApplication::quit);
     windows.mainWindow().show();
     return app.exec();
 }

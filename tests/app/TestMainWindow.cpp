@@ -20,9 +20,9 @@
 #include <memory>
 
 #include "StCtrls.h"
+#include "app/MainWindow.h"
 #include "app/OptionsPanel.h"
 #include "app/ProtectionRuleModel.h"
-#include "app/TForm1.h"
 #include "catalogue/SchemeCatalogue.h"
 #include "epMorph.h"
 #include "protection/ProtectionRule.h"
@@ -59,10 +59,10 @@ struct Program {
         sandbox.folder("C:\\Tidora");
     }
 
-    TForm1& start() {
-        form = std::make_unique<TForm1>(
-            TForm1::Context{sandbox.platform(), settings, options, protection, scheme,
-                            [this](const QString& message) { errors << message; }});
+    MainWindow& start() {
+        form = std::make_unique<MainWindow>(
+            MainWindow::Context{sandbox.platform(), settings, options, protection, scheme,
+                                [this](const QString& message) { errors << message; }});
         return *form;
     }
 
@@ -83,7 +83,7 @@ struct Program {
     ProtectionStore protection;
     SchemeTree scheme;
     QStringList errors;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 void SaveRenderTo(QWidget& widget, const QString& name) {
@@ -132,15 +132,15 @@ private slots:
 
 void TestMainWindow::startsWithoutSettingsFile() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     QVERIFY(program.errors.isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Tidora 测试版第三版 ZKV"));
     QCOMPARE(form.size(), QSize(750, 450));
 
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     QVERIFY(!panel->isHidden());
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kDeletionPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kDeletionPage);
     QVERIFY(!program.control<QRadioButton>("RadioDel")->isChecked());
     QVERIFY(!program.control<QRadioButton>("RedioDeltoRecy")->isChecked());
     QVERIFY(!program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
@@ -275,22 +275,22 @@ void TestMainWindow::pagesCycle() {
     Program program;
     program.start();
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
-    const QStringList expected = {TOptionsPanel::kProtectionPage, TOptionsPanel::kEnvironmentPage,
-                                  TOptionsPanel::kOtherPage, TOptionsPanel::kDeletionPage};
+    OptionsPanel* panel = program.form->optionsPanel();
+    const QStringList expected = {OptionsPanel::kProtectionPage, OptionsPanel::kEnvironmentPage,
+                                  OptionsPanel::kOtherPage, OptionsPanel::kDeletionPage};
     for (const QString& page : expected) {
         panel->OptrionNextClick();
         QCOMPARE(panel->currentPage(), page);
     }
     panel->OptrionBackClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kOtherPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kOtherPage);
     QCOMPARE(panel->readme()->toPlainText(), QStringLiteral("调整Tidora的其它设置。"));
 
     // The page survives closing and reopening the panel.
     panel->CloseOptrionPanelButton1Click();
     QVERIFY(panel->isHidden());
     program.form->OptrionButtonClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kOtherPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kOtherPage);
 }
 
 void TestMainWindow::descriptionsFollowTheMouse() {
@@ -319,9 +319,9 @@ void TestMainWindow::protectionPageEditsSaveTheRulesFile() {
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
     program.start();
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
+    OptionsPanel* panel = program.form->optionsPanel();
     panel->OptrionNextClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kProtectionPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kProtectionPage);
     ProtectionRuleModel* model = panel->protectionModel();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(panel->optionsTree()->isEnabled());
@@ -370,8 +370,8 @@ void TestMainWindow::protectionToggleWritesLineZero() {
         QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
     }
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
-    panel->setCurrentPage(TOptionsPanel::kProtectionPage);
+    OptionsPanel* panel = program.form->optionsPanel();
+    panel->setCurrentPage(OptionsPanel::kProtectionPage);
     panel->OptrionNextClick();
     panel->OptrionBackClick();
     ProtectionRuleModel* model = panel->protectionModel();
@@ -400,10 +400,10 @@ void TestMainWindow::protectionToggleWritesLineZero() {
 void TestMainWindow::protectionEditorsCommitThroughTheTree() {
     Program program;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     panel->OptrionNextClick();
     QTreeView* tree = panel->optionsTree();
     ProtectionRuleModel* model = panel->protectionModel();
@@ -457,10 +457,10 @@ void TestMainWindow::protectionDropDownsCommitWhenChosen() {
         rules.addRule(rule);
         QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
     }
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     panel->OptrionNextClick();
     QTreeView* tree = panel->optionsTree();
     ProtectionRuleModel* model = panel->protectionModel();
@@ -492,10 +492,10 @@ void TestMainWindow::protectionDropDownsCommitWhenChosen() {
 void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
     Program program;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     panel->OptrionNextClick();
     // A folder where the rules file goes: no save can replace it.
     program.sandbox.folder(kRulesFile);
@@ -513,7 +513,7 @@ void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
 
 void TestMainWindow::panelCoversTheCatalogueButtons() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     auto* optionsButton = program.control<TepMorphButton>("OptrionButton");
     auto* newScheme = program.control<TepMorphButton>("NewKqsFileButton");
@@ -544,10 +544,10 @@ void TestMainWindow::environmentPageShowsResolvedFolders() {
         "C:\\History\\");
     program.start();
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
-    panel->setCurrentPage(TOptionsPanel::kProtectionPage);
+    OptionsPanel* panel = program.form->optionsPanel();
+    panel->setCurrentPage(OptionsPanel::kProtectionPage);
     panel->OptrionNextClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kEnvironmentPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kEnvironmentPage);
     QStandardItemModel* model = panel->environmentModel();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -581,8 +581,8 @@ void TestMainWindow::closeSavesChangedSettings() {
     Program program;
     program.sandbox.file(kSettingsFile,
                          SettingsFileText({"", "", "", "", "", QStringLiteral("第六行"), "x"}));
-    TForm1& form = program.start();
-    QSignalSpy closing(&form, &TForm1::closing);
+    MainWindow& form = program.start();
+    QSignalSpy closing(&form, &MainWindow::closing);
     form.OptrionButtonClick();
     program.control<QRadioButton>("RedioDeltoRecy")->click();
     program.control<QCheckBox>("CheckFirstRunCanuseThread")->click();
@@ -601,7 +601,7 @@ void TestMainWindow::closeSavesChangedSettings() {
 void TestMainWindow::unreadableSettingsShowErrors() {
     Program program;
     program.sandbox.folder("C:\\Tidora\\kqs.ini");  // in the way of the file itself
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     QCOMPARE(program.errors.size(), 1);
     QVERIFY(program.errors.front().contains(QStringLiteral("kqs.ini")));
     QCOMPARE(program.settings.count(), std::size_t{5});
@@ -626,9 +626,9 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
         rules.addRule(MakeProtectionRule("*.doc", Sandbox::Cp936("本地硬盘")));
         QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
     }
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
-    QSignalSpy opened(&form, &TForm1::schemeOpened);
+    QSignalSpy opened(&form, &MainWindow::schemeOpened);
 
     form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
 
@@ -638,7 +638,7 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
     QCOMPARE(program.scheme.currentSchemePath(), std::string("C:\\Tidora\\a.kqs"));
     QCOMPARE(program.scheme.tree().childCount(kNoNode), std::size_t{1});
     QCOMPARE(program.protection.rules().size(), std::size_t{1});
-    QCOMPARE(form.optionsPanel()->currentPage(), TOptionsPanel::kProtectionPage);
+    QCOMPARE(form.optionsPanel()->currentPage(), OptionsPanel::kProtectionPage);
 
     // Back from the scheme window: the window shows itself again and lists the schemes anew,
     // with one added meanwhile.
@@ -658,9 +658,9 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
 void TestMainWindow::damagedSchemeShowsItsError() {
     Program program;
     program.sandbox.file("C:\\Tidora\\bad.kqs", "not a tree stream at all");
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
-    QSignalSpy opened(&form, &TForm1::schemeOpened);
+    QSignalSpy opened(&form, &MainWindow::schemeOpened);
 
     form.OpenScheme("C:\\Tidora\\bad.kqs", QStringLiteral("bad"));
 
@@ -672,7 +672,7 @@ void TestMainWindow::damagedSchemeShowsItsError() {
 
 void TestMainWindow::transientMessageGoesAway() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     form.ShowTransientMessage(QStringLiteral("文件名不能包含下列字符之一:"), 160, 100, 200, 28);
     auto* box = form.findChild<QLabel*>(QStringLiteral("TransientMessage"));
@@ -680,13 +680,13 @@ void TestMainWindow::transientMessageGoesAway() {
     QVERIFY(box->isVisible());
     QCOMPARE(box->geometry(), QRect(100, 200, 160, 28));
     QSignalSpy gone(box, &QObject::destroyed);
-    QVERIFY(gone.wait(TForm1::kTransientMessageMilliseconds + 2000));
+    QVERIFY(gone.wait(MainWindow::kTransientMessageMilliseconds + 2000));
     QVERIFY(!form.findChild<QLabel*>(QStringLiteral("TransientMessage")));
 }
 
 void TestMainWindow::walkProgressShowsTheBar() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     TepStatusProgressPanel* bar = form.progressBar();
     QVERIFY(bar->isHidden());
     QCOMPARE(bar->geometry(), QRect(0, 449, 750, 1));
@@ -710,11 +710,11 @@ void TestMainWindow::renders() {
     }
     program.sandbox.file("C:\\Tidora\\临时文件.kqs");
     program.sandbox.file("C:\\Tidora\\浏览器缓存.kqs");
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     SaveRenderTo(form, QStringLiteral("main-window.png"));
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     const QStringList names = {
         QStringLiteral("options-deletion.png"), QStringLiteral("options-protection.png"),
         QStringLiteral("options-environment.png"), QStringLiteral("options-other.png")};

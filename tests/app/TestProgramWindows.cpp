@@ -6,11 +6,11 @@
 #include <QTest>
 
 #include "StCtrls.h"
+#include "app/MainWindow.h"
 #include "app/ProgramWindows.h"
-#include "app/TForm1.h"
 #include "catalogue/SchemeCatalogue.h"
 #include "resources/Pictures.h"
-#include "schemeview/TForm3.h"
+#include "schemeview/SchemeWindow.h"
 #include "storage/SchemeTree.h"
 #include "support/Sandbox.h"
 
@@ -53,8 +53,8 @@ private slots:
 
 void TestProgramWindows::openingASchemeSwapsTheWindows() {
     Run run;
-    TForm1& main = run.windows->mainWindow();
-    TForm3& scheme = run.windows->schemeWindow();
+    MainWindow& main = run.windows->mainWindow();
+    SchemeWindow& scheme = run.windows->schemeWindow();
     main.show();
     QVERIFY(scheme.isHidden());
 
@@ -73,11 +73,11 @@ void TestProgramWindows::openingASchemeSwapsTheWindows() {
 
 void TestProgramWindows::closingTheSchemeWindowSavesTheSettings() {
     Run run;
-    TForm1& main = run.windows->mainWindow();
-    TForm3& scheme = run.windows->schemeWindow();
+    MainWindow& main = run.windows->mainWindow();
+    SchemeWindow& scheme = run.windows->schemeWindow();
     main.show();
     emit main.catalogue()->openScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
-    QSignalSpy closed(&main, &TForm1::closed);
+    QSignalSpy closed(&main, &MainWindow::closed);
 
     scheme.close();
 

@@ -20,8 +20,8 @@
 #include "locations/LocationKinds.h"
 #include "protection/ProtectionRule.h"
 #include "protection/ProtectionStore.h"
-#include "schemeview/FindTreeModel.h"
-#include "schemeview/TForm3.h"
+#include "schemeview/ResultsModel.h"
+#include "schemeview/SchemeWindow.h"
 #include "search/SearchResults.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
@@ -40,7 +40,7 @@ struct World {
     OptionsModel options{settings};
     ProtectionStore protection;
     SchemeTree scheme;
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<SchemeWindow> form;
 
     World() {
         sandbox.folder("C:\\Temp");
@@ -63,8 +63,8 @@ struct World {
     }
 
     void open() {
-        form = std::make_unique<TForm3>(
-            TForm3::Context{sandbox.platform(), settings, options, protection, scheme});
+        form = std::make_unique<SchemeWindow>(
+            SchemeWindow::Context{sandbox.platform(), settings, options, protection, scheme});
         form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
     }
 
@@ -87,7 +87,7 @@ struct World {
     }
     // The result row named `name` in the first item group.
     QModelIndex resultRow(const QString& name) const {
-        FindTreeModel& model = form->findTreeModel();
+        ResultsModel& model = form->resultsModel();
         const QModelIndex group = model.index(1, 0);
         for (int row = 0; row < model.rowCount(group); ++row)
             if (model.index(row, 0, group).data().toString() == name)
@@ -113,7 +113,7 @@ struct World {
 
 }  // namespace
 
-class TestTForm3 : public QObject {
+class TestSchemeWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -128,7 +128,7 @@ private slots:
     void emptyingTheRecycleBinKeepsTheWindowAlive();
     void stopDuringCleanupEndsItAndLeadsToTheMainWindow();
     void backFromResultsReturnsToEditing();
-    void findTreeModelUnderTester();
+    void resultsModelUnderTester();
     void menuOfAResultRow_data();
     void menuOfAResultRow();
     void protectingAFileNameSearchesAgain();
@@ -136,13 +136,13 @@ private slots:
     void renderResults();
 };
 
-void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems_data() {
+void TestSchemeWindow::editingShowsTheSearchButtonsOnlyWithItems_data() {
     QTest::addColumn<bool>("withItem");
     QTest::newRow("empty scheme") << false;
     QTest::newRow("one item") << true;
 }
 
-void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems() {
+void TestSchemeWindow::editingShowsTheSearchButtonsOnlyWithItems() {
     QFETCH(bool, withItem);
     World world;
     if (withItem)
@@ -159,7 +159,7 @@ void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems() {
     QCOMPARE(world.control("BackButton")->pos(), QPoint(11, 11));
 }
 
-void TestTForm3::searchEndsInResultsWithTheSummary_data() {
+void TestSchemeWindow::searchEndsInResultsWithTheSummary_data() {
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("notOffered");
@@ -169,7 +169,7 @@ void TestTForm3::searchEndsInResultsWithTheSummary_data() {
                                  << "DelButton";
 }
 
-void TestTForm3::searchEndsInResultsWithTheSummary() {
+void TestSchemeWindow::searchEndsInResultsWithTheSummary() {
     QFETCH(int, method);
     QFETCH(QString, offered);
     QFETCH(QString, notOffered);
@@ -197,13 +197,13 @@ void TestTForm3::searchEndsInResultsWithTheSummary() {
     QVERIFY(world.log().first().endsWith(QStringLiteral("  搜索文件夹 C:\\ 已完成")));
 }
 
-void TestTForm3::searchWithoutResultsEndsBeforeTheBackButton() {
+void TestSchemeWindow::searchWithoutResultsEndsBeforeTheBackButton() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.addItem("temp", "*.none");
     world.open();
     world.checkRules();
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
 
     world.form->ButtonSearchClick();
 
@@ -222,7 +222,7 @@ void TestTForm3::searchWithoutResultsEndsBeforeTheBackButton() {
     QVERIFY(!world.form->isVisible());
 }
 
-void TestTForm3::blockedResultsAreOfferedButHidden() {
+void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
@@ -253,7 +253,7 @@ void TestTForm3::blockedResultsAreOfferedButHidden() {
 
 // Everything was held back: showing the blocked group must leave the sentence and the back
 // button in sight and clickable.
-void TestTForm3::blockedGroupAfterNoResultsKeepsTheWayBack() {
+void TestSchemeWindow::blockedGroupAfterNoResultsKeepsTheWayBack() {
     World world;
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
     world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
@@ -262,7 +262,7 @@ void TestTForm3::blockedGroupAfterNoResultsKeepsTheWayBack() {
     world.checkRules();
     world.form->ButtonSearchClick();
     QVERIFY(world.shown("ShowOrHintVideraNode"));
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
 
     world.form->ShowOrHintVideraNodeClick();
     QVERIFY(world.shown("FindTree"));
@@ -284,7 +284,7 @@ void TestTForm3::blockedGroupAfterNoResultsKeepsTheWayBack() {
     QCOMPARE(back.count(), 1);
 }
 
-void TestTForm3::cleanupDeletesOnlyCheckedRows() {
+void TestSchemeWindow::cleanupDeletesOnlyCheckedRows() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
@@ -294,7 +294,7 @@ void TestTForm3::cleanupDeletesOnlyCheckedRows() {
     world.form->ButtonSearchClick();
 
     // The user unchecks b.tmp: it must survive the cleanup.
-    FindTreeModel& model = world.form->findTreeModel();
+    ResultsModel& model = world.form->resultsModel();
     const QModelIndex group = model.index(1, 0);
     bool unchecked = false;
     for (int row = 0; row < model.rowCount(group); ++row) {
@@ -318,7 +318,7 @@ void TestTForm3::cleanupDeletesOnlyCheckedRows() {
     for (const char* name : {"StopButton", "FindTree", "SeleAll", "fsel", "DelButton"})
         QVERIFY2(!world.shown(name), name);
 
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
     world.form->BackButtonClick();
     QCOMPARE(back.count(), 1);
     QCOMPARE(world.form->results().groupCount(), 1u);
@@ -359,7 +359,7 @@ private:
 
 }  // namespace
 
-void TestTForm3::emptyingTheRecycleBinKeepsTheWindowAlive() {
+void TestSchemeWindow::emptyingTheRecycleBinKeepsTheWindowAlive() {
     World world;
     // While the bin is being emptied the window answers: its log says so and nothing offers
     // to stop or leave.
@@ -377,8 +377,8 @@ void TestTForm3::emptyingTheRecycleBinKeepsTheWindowAlive() {
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.options.setEmptyRecycleBin(true);
     world.addItem("temp", "*.tmp");
-    world.form = std::make_unique<TForm3>(
-        TForm3::Context{platform, world.settings, world.options, world.protection, world.scheme});
+    world.form = std::make_unique<SchemeWindow>(SchemeWindow::Context{
+        platform, world.settings, world.options, world.protection, world.scheme});
     world.form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
     world.checkRules();
     world.form->ButtonSearchClick();
@@ -396,7 +396,7 @@ void TestTForm3::emptyingTheRecycleBinKeepsTheWindowAlive() {
     QVERIFY(!world.sandbox.exists("C:\\Temp\\a.tmp"));
 }
 
-void TestTForm3::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
+void TestSchemeWindow::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.addItem("temp", "*.tmp");
@@ -416,19 +416,19 @@ void TestTForm3::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
     QVERIFY(!world.shown("StopButton"));
     QVERIFY(!world.shown("ProgressBar1"));
 
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
     world.form->BackButtonClick();
     QCOMPARE(back.count(), 1);
 }
 
-void TestTForm3::backFromResultsReturnsToEditing() {
+void TestSchemeWindow::backFromResultsReturnsToEditing() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.addItem("temp", "*.tmp");
     world.open();
     world.checkRules();
     world.form->ButtonSearchClick();
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
 
     world.form->BackButtonClick();
 
@@ -444,7 +444,7 @@ void TestTForm3::backFromResultsReturnsToEditing() {
     QCOMPARE(back.count(), 1);
 }
 
-void TestTForm3::findTreeModelUnderTester() {
+void TestSchemeWindow::resultsModelUnderTester() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(500, 'a'));
     world.sandbox.folder("C:\\Temp\\x\\y");
@@ -455,12 +455,12 @@ void TestTForm3::findTreeModelUnderTester() {
         {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation)), hint});
     world.addItem("a\\b", "*.*");
     world.open();
-    QAbstractItemModelTester tester(&world.form->findTreeModel(),
+    QAbstractItemModelTester tester(&world.form->resultsModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     world.checkRules();
     world.form->ButtonSearchClick();
 
-    FindTreeModel& model = world.form->findTreeModel();
+    ResultsModel& model = world.form->resultsModel();
     QCOMPARE(model.rowCount(), 2);
     const QModelIndex blocked = model.index(0, 0);
     const QModelIndex group = model.index(1, 0);
@@ -505,7 +505,7 @@ void TestTForm3::findTreeModelUnderTester() {
     QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
-void TestTForm3::menuOfAResultRow_data() {
+void TestSchemeWindow::menuOfAResultRow_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QStringList>("protectItems");  // N6, N7, N8 captions, empty when hidden
     QTest::addColumn<QString>("opened");            // what 打开所在目录 opens
@@ -519,7 +519,7 @@ void TestTForm3::menuOfAResultRow_data() {
         << "x" << QStringList{"", "", "阻止删除目录C:\\Temp\\x\\"} << "C:\\Temp\\x";
 }
 
-void TestTForm3::menuOfAResultRow() {
+void TestSchemeWindow::menuOfAResultRow() {
     QFETCH(QString, row);
     QFETCH(QStringList, protectItems);
     QFETCH(QString, opened);
@@ -554,7 +554,7 @@ void TestTForm3::menuOfAResultRow() {
     QCOMPARE(line, QString::fromStdString(world.sandbox.hostPath(opened.toStdString())));
 }
 
-void TestTForm3::protectingAFileNameSearchesAgain() {
+void TestSchemeWindow::protectingAFileNameSearchesAgain() {
     World world;
     world.options.setProtectionActive(true);
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
@@ -578,11 +578,11 @@ void TestTForm3::protectingAFileNameSearchesAgain() {
     QCOMPARE(world.protection.rules().size(), 1u);
 }
 
-void TestTForm3::firstRunWalkReportsItsProgress() {
+void TestSchemeWindow::firstRunWalkReportsItsProgress() {
     World world;
     world.options.setSeparateThreadWalk(true);  // no boot stamp stored yet: a first run
     world.open();
-    QSignalSpy progress(world.form.get(), &TForm3::walkProgress);
+    QSignalSpy progress(world.form.get(), &SchemeWindow::walkProgress);
 
     world.form->FormCreate();
 
@@ -594,7 +594,7 @@ void TestTForm3::firstRunWalkReportsItsProgress() {
     world.form->terminateWalk();
 }
 
-void TestTForm3::renderResults() {
+void TestSchemeWindow::renderResults() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(3000, 'a'));
     world.sandbox.file("C:\\Temp\\缓存\\临时.tmp", std::string(2 << 20, 'b'));
@@ -616,8 +616,7 @@ void TestTForm3::renderResults() {
     auto* tree = world.control<QTreeView>("FindTree");
     tree->expandAll();
     tree->setRowHidden(0, {}, true);
-    world.form->findTreeModel().setData(world.resultRow("a.tmp"), Qt::Unchecked,
-                                        Qt::CheckStateRole);
+    world.form->resultsModel().setData(world.resultRow("a.tmp"), Qt::Unchecked, Qt::CheckStateRole);
 
     QVERIFY(world.form->grab().save(TIDORA_RENDER_FOLDER "/results.png"));
     world.form->DelButtonClick();
@@ -625,5 +624,5 @@ void TestTForm3::renderResults() {
     QVERIFY(world.form->grab().save(TIDORA_RENDER_FOLDER "/cleaned.png"));
 }
 
-QTEST_MAIN(TestTForm3)
-#include "TestTForm3.moc"
+QTEST_MAIN(TestSchemeWindow)
+#include "TestSchemeWindow.moc"

@@ -1,4 +1,4 @@
-#include "TForm3.h"
+#include "SchemeWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,7 +16,7 @@
 #include <QTreeView>
 #include <thread>
 
-#include "FindTreeModel.h"
+#include "ResultsModel.h"
 #include "cleanup/CleanupEngine.h"
 #include "cleanup/CleanupLog.h"
 #include "platform/Platform.h"
@@ -143,9 +143,9 @@ bool Shown(const QWidget* widget, const QWidget* window) {
 }  // namespace
 
 // The search's reports, shown in the log list; every listed folder lets the window breathe.
-class TForm3::SearchLog final : public SearchSink {
+class SchemeWindow::SearchLog final : public SearchSink {
 public:
-    explicit SearchLog(TForm3& form) : m_form(form) {}
+    explicit SearchLog(SchemeWindow& form) : m_form(form) {}
 
     void drivePrepared(char, const std::string& line) override {
         m_form.ListBox1->addItem(ToQString(line));
@@ -166,18 +166,18 @@ private:
             item->setText(ToQString(line));
     }
 
-    TForm3& m_form;
+    SchemeWindow& m_form;
 };
 
 // The cleanup's reports: the window's cleaning state, the log lines and the progress panel.
-class TForm3::CleanupLogView final : public CleanupSink {
+class SchemeWindow::CleanupLogView final : public CleanupSink {
 public:
     // `emptyRecycleBin`: the bin is emptied after the last row, off this thread.
-    explicit CleanupLogView(TForm3& form, bool emptyRecycleBin = false)
+    explicit CleanupLogView(SchemeWindow& form, bool emptyRecycleBin = false)
         : m_form(form), m_emptyRecycleBin(emptyRecycleBin) {}
 
     void cleanupStarted() override {
-        TForm3& f = m_form;
+        SchemeWindow& f = m_form;
         f.setCaption(ToQString(CleanupText::Caption));
         f.Image3->show();
         f.BackupCaption->move(f.Image3->x() + f.Image3->width() + 6,
@@ -213,16 +213,16 @@ public:
     }
 
 private:
-    TForm3& m_form;
+    SchemeWindow& m_form;
     bool m_emptyRecycleBin;
 };
 
-TForm3::TForm3(Context context, QWidget* parent)
+SchemeWindow::SchemeWindow(Context context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::Tool),
       m_context(context),
       m_results(std::make_unique<SearchResults>()) {
     InitPictures();
-    setObjectName(QStringLiteral("TForm3"));
+    setObjectName(QStringLiteral("SchemeWindow"));
     resize(kDesignWidth, kDesignHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -232,7 +232,7 @@ TForm3::TForm3(Context context, QWidget* parent)
     LayOut();
 }
 
-TForm3::~TForm3() {
+SchemeWindow::~SchemeWindow() {
     terminateWalk();
     // The base class hides the children when it goes, after the results have gone: the
     // results tree must not lay itself out over them then.
@@ -240,7 +240,7 @@ TForm3::~TForm3() {
     delete m_findModel;
 }
 
-void TForm3::createControls() {
+void SchemeWindow::createControls() {
     BackUPImage = MakePicture(this, "BackUPImage", QStringLiteral("BackUPImage.jpg"),
                               {kBandWidth, kBandHeight});
     BackDownImage = MakePicture(this, "BackDownImage", QStringLiteral("BackDownImage.jpg"),
@@ -252,11 +252,11 @@ void TForm3::createControls() {
         // Results never outlive the selection they came from.
         emptyFindTree();
     });
-    connect(Tree1, &SchemeTreeView::itemsChanged, this, &TForm3::UpdateSchemeButtons);
+    connect(Tree1, &SchemeTreeView::itemsChanged, this, &SchemeWindow::UpdateSchemeButtons);
 
     FindTree = new QTreeView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
-    m_findModel = new FindTreeModel(
+    m_findModel = new ResultsModel(
         *m_results, m_context.platform, [this] { return m_context.options.systemIcons(); }, this);
     FindTree->setModel(m_findModel);
     FindTree->setFont(SongTi(13));
@@ -304,7 +304,7 @@ void TForm3::createControls() {
     }
     ListBox1->hide();
     connect(ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &TForm3::placeProgressBar);
+            &SchemeWindow::placeProgressBar);
 
     ProgressBar1 = new TepStatusProgressPanel(ListBox1->viewport());
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -333,14 +333,14 @@ void TForm3::createControls() {
     ButtonSearch = MakeButton(this, "ButtonSearch", 60, 32, 50);
     DelButton = MakeButton(this, "DelButton", 60, 26, 50);
     Del2RecyButton = MakeButton(this, "Del2RecyButton", 66, 32, 50);
-    connect(BackButton, &TepMorphButton::clicked, this, &TForm3::BackButtonClick);
-    connect(ButtonNewSCFA, &TepMorphButton::clicked, this, &TForm3::ButtonNewSCFAClick);
-    connect(buttonDelSCFA, &TepMorphButton::clicked, this, &TForm3::buttonDelSCFAClick);
-    connect(SeleAll, &TepMorphButton::clicked, this, &TForm3::SeleAllClick);
-    connect(fsel, &TepMorphButton::clicked, this, &TForm3::fselClick);
-    connect(ButtonSearch, &TepMorphButton::clicked, this, &TForm3::ButtonSearchClick);
-    connect(DelButton, &TepMorphButton::clicked, this, &TForm3::DelButtonClick);
-    connect(Del2RecyButton, &TepMorphButton::clicked, this, &TForm3::Del2RecyButtonClick);
+    connect(BackButton, &TepMorphButton::clicked, this, &SchemeWindow::BackButtonClick);
+    connect(ButtonNewSCFA, &TepMorphButton::clicked, this, &SchemeWindow::ButtonNewSCFAClick);
+    connect(buttonDelSCFA, &TepMorphButton::clicked, this, &SchemeWindow::buttonDelSCFAClick);
+    connect(SeleAll, &TepMorphButton::clicked, this, &SchemeWindow::SeleAllClick);
+    connect(fsel, &TepMorphButton::clicked, this, &SchemeWindow::fselClick);
+    connect(ButtonSearch, &TepMorphButton::clicked, this, &SchemeWindow::ButtonSearchClick);
+    connect(DelButton, &TepMorphButton::clicked, this, &SchemeWindow::DelButtonClick);
+    connect(Del2RecyButton, &TepMorphButton::clicked, this, &SchemeWindow::Del2RecyButtonClick);
     DelButton->hide();
     Del2RecyButton->hide();
 
@@ -385,13 +385,14 @@ void TForm3::createControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("打开"), this, &TForm3::N1Click);
-    N2 = PopupMenu1->addAction(QStringLiteral("隐藏已阻止删除的项目"), this, &TForm3::N2Click);
-    N4 = PopupMenu1->addAction(QStringLiteral("打开所在目录"), this, &TForm3::N4Click);
+    N1 = PopupMenu1->addAction(QStringLiteral("打开"), this, &SchemeWindow::N1Click);
+    N2 =
+        PopupMenu1->addAction(QStringLiteral("隐藏已阻止删除的项目"), this, &SchemeWindow::N2Click);
+    N4 = PopupMenu1->addAction(QStringLiteral("打开所在目录"), this, &SchemeWindow::N4Click);
     N5 = PopupMenu1->addMenu(QStringLiteral("防止误删"));
-    N6 = N5->addAction(QStringLiteral("阻止文件名"), this, &TForm3::N6Click);
-    N7 = N5->addAction(QStringLiteral("阻止扩展名"), this, &TForm3::N7Click);
-    N8 = N5->addAction(QStringLiteral("阻止所在目录"), this, &TForm3::N8Click);
+    N6 = N5->addAction(QStringLiteral("阻止文件名"), this, &SchemeWindow::N6Click);
+    N7 = N5->addAction(QStringLiteral("阻止扩展名"), this, &SchemeWindow::N7Click);
+    N8 = N5->addAction(QStringLiteral("阻止所在目录"), this, &SchemeWindow::N8Click);
     N5->setObjectName(QStringLiteral("N5"));
     const std::pair<QAction*, const char*> names[] = {{N1, "N1"}, {N2, "N2"}, {N4, "N4"},
                                                       {N6, "N6"}, {N7, "N7"}, {N8, "N8"}};
@@ -399,7 +400,7 @@ void TForm3::createControls() {
         action->setObjectName(QString::fromLatin1(name));
 }
 
-void TForm3::LayOut() {
+void SchemeWindow::LayOut() {
     const int width = this->width();
     const int height = this->height();
 
@@ -439,12 +440,12 @@ void TForm3::LayOut() {
         BackButton->move(kBackButtonLeft, kBackButtonTop);
 }
 
-void TForm3::resizeEvent(QResizeEvent* event) {
+void SchemeWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
 }
 
-void TForm3::FormCreate() {
+void SchemeWindow::FormCreate() {
     // The walk's progress belongs to the main window's panel, changed on this thread only.
     m_walk =
         std::make_unique<FirstRunWalk>(m_context.platform, [this](const WalkProgress& progress) {
@@ -460,12 +461,12 @@ void TForm3::FormCreate() {
     m_context.options.applySystemIconsLine();
 }
 
-void TForm3::terminateWalk() {
+void SchemeWindow::terminateWalk() {
     if (m_walk)
         m_walk->Terminate();
 }
 
-void TForm3::showScheme(const QRect& mainGeometry, const QString& caption) {
+void SchemeWindow::showScheme(const QRect& mainGeometry, const QString& caption) {
     setWindowTitle(caption);
     setGeometry(mainGeometry);
     Tree1->reload();
@@ -474,7 +475,7 @@ void TForm3::showScheme(const QRect& mainGeometry, const QString& caption) {
     show();
 }
 
-void TForm3::FormShow() {
+void SchemeWindow::FormShow() {
     m_noResults = false;
     Image3->hide();
     BackButton->move(kBackButtonLeft, kBackButtonTop);
@@ -491,7 +492,7 @@ void TForm3::FormShow() {
     SeleAll->move(fsel->x(), fsel->y() - 25);
 }
 
-void TForm3::UpdateSchemeButtons() {
+void SchemeWindow::UpdateSchemeButtons() {
     const bool findTreeShown = Shown(FindTree, this);
     const bool treeShown = Shown(Tree1, this);
     FindOverHintEdit->setVisible(findTreeShown);
@@ -526,25 +527,25 @@ void TForm3::UpdateSchemeButtons() {
     }
 }
 
-void TForm3::setLogShown(bool shown) {
+void SchemeWindow::setLogShown(bool shown) {
     ListBox1->setVisible(shown);
     if (m_walk)
         m_walk->setLogShown(shown);
 }
 
-void TForm3::setCaption(const QString& text) {
+void SchemeWindow::setCaption(const QString& text) {
     BackupCaption->setText(text);
     BackupCaption->adjustSize();
 }
 
-void TForm3::placeProgressBar() {
+void SchemeWindow::placeProgressBar() {
     // The panel sits on line 0, after its words, while that line is in view.
     const bool onLineZero = ListBox1->verticalScrollBar()->value() == 0 &&
                             ProgressBar1->isVisibleTo(ListBox1) && ListBox1->count() > 0;
     ProgressBar1->move(170, onLineZero ? 4 : -19);
 }
 
-void TForm3::placePointer(int line) {
+void SchemeWindow::placePointer(int line) {
     QListWidgetItem* item = ListBox1->item(line);
     if (!item)
         return;
@@ -552,7 +553,7 @@ void TForm3::placePointer(int line) {
     ZhiZhenPanel->move(ListBox1->x(), ListBox1->y() + rect.top() + 4);
 }
 
-void TForm3::ButtonSearchClick() {
+void SchemeWindow::ButtonSearchClick() {
     ProgressBar1->hide();
     if (BuildSearchTargets(m_context.scheme, m_context.platform).empty()) {
         ButtonSearch->setEnabled(true);
@@ -625,19 +626,19 @@ void TForm3::ButtonSearchClick() {
                                                header->sectionSize(2)));
 }
 
-void TForm3::emptyFindTree() {
+void SchemeWindow::emptyFindTree() {
     m_findModel->beginRebuild();
     m_results->clear();
     m_findModel->endRebuild();
     FindTree->setRowHidden(0, QModelIndex(), true);
 }
 
-QString TForm3::lastLogLine() const {
+QString SchemeWindow::lastLogLine() const {
     const int count = ListBox1->count();
     return count == 0 ? QString() : ListBox1->item(count - 1)->text();
 }
 
-void TForm3::BackButtonClick() {
+void SchemeWindow::BackButtonClick() {
     const QString firstLine = ListBox1->count() > 0 ? ListBox1->item(0)->text() : QString();
     if (Shown(Tree1, this) || firstLine.contains(ToQString(CleanupText::StartMarker)) ||
         BackupCaption->text() == ToQString(SearchText::NoResults)) {
@@ -664,7 +665,7 @@ void TForm3::BackButtonClick() {
     clockgif->setVisible(false);
 }
 
-void TForm3::CleanupResultsClick(const char* mode) {
+void SchemeWindow::CleanupResultsClick(const char* mode) {
     // The engine is told not to empty the bin itself: the window does it after the last row,
     // where the engine would, but on a worker thread.
     CleanupLogView log(*this, m_context.options.emptyRecycleBin());
@@ -674,7 +675,7 @@ void TForm3::CleanupResultsClick(const char* mode) {
 // Emptying a full bin takes long. The window keeps painting meanwhile, the log says that the
 // bin is being emptied, and neither stop (nothing can stop it) nor back is offered until the
 // worker is done.
-void TForm3::EmptyRecycleBinAside(CleanupSink& log) {
+void SchemeWindow::EmptyRecycleBinAside(CleanupSink& log) {
     Platform& platform = m_context.platform;
     log.addLogLine(StampedLine(platform, CleanupText::EmptyingRecycleBin));
     placePointer(ListBox1->count() - 1);
@@ -695,15 +696,15 @@ void TForm3::EmptyRecycleBinAside(CleanupSink& log) {
     log.addLogLine(StampedLine(platform, CleanupText::RecycleBinEmptied));
 }
 
-void TForm3::DelButtonClick() {
+void SchemeWindow::DelButtonClick() {
     CleanupResultsClick("Del");
 }
 
-void TForm3::Del2RecyButtonClick() {
+void SchemeWindow::Del2RecyButtonClick() {
     CleanupResultsClick("Recy");
 }
 
-void TForm3::StopButtonClick() {
+void SchemeWindow::StopButtonClick() {
     CleanupLogView log(*this);
     RequestCleanupStop(m_context.platform, log);
     StopButton->hide();
@@ -711,7 +712,7 @@ void TForm3::StopButtonClick() {
     ProgressBar1->hide();
 }
 
-void TForm3::SetAllChecks(bool all) {
+void SchemeWindow::SetAllChecks(bool all) {
     if (Shown(Tree1, this)) {
         Tree1->SetAllChecks(!all);
         Tree1->setFocus();
@@ -723,27 +724,27 @@ void TForm3::SetAllChecks(bool all) {
     }
 }
 
-void TForm3::SeleAllClick() {
+void SchemeWindow::SeleAllClick() {
     SetAllChecks(true);
 }
 
-void TForm3::fselClick() {
+void SchemeWindow::fselClick() {
     SetAllChecks(false);
 }
 
-void TForm3::ButtonNewSCFAClick() {
+void SchemeWindow::ButtonNewSCFAClick() {
     Tree1->ButtonNewSCFAClick();
     UpdateSchemeButtons();
 }
 
-void TForm3::buttonDelSCFAClick() {
+void SchemeWindow::buttonDelSCFAClick() {
     Tree1->buttonDelSCFAClick();
     UpdateSchemeButtons();
 }
 
 // The no-results sentence with the back button right after it. While the blocked group is shown
 // the results tree covers the sentence's place, so both move up into the top band.
-void TForm3::placeNoResultsLine(bool blockedShown) {
+void SchemeWindow::placeNoResultsLine(bool blockedShown) {
     if (blockedShown) {
         BackButton->move(kBackButtonLeft, kBackButtonTop);
         BackupCaption->move(BackButton->x() + BackButton->width() + 3,
@@ -757,7 +758,7 @@ void TForm3::placeNoResultsLine(bool blockedShown) {
     BackButton->raise();
 }
 
-void TForm3::ShowOrHintVideraNodeClick() {
+void SchemeWindow::ShowOrHintVideraNodeClick() {
     if (!Shown(FindTree, this))
         FindTree->show();
     if (m_noResults)
@@ -769,7 +770,7 @@ void TForm3::ShowOrHintVideraNodeClick() {
     ShowOrHintVideraNode->hide();
 }
 
-void TForm3::PopupMenu1Popup(const QModelIndex& index) {
+void SchemeWindow::PopupMenu1Popup(const QModelIndex& index) {
     m_selectedPath.clear();
     if (!index.isValid()) {
         for (QAction* action : {N1, N2, N4, N5->menuAction()})
@@ -812,12 +813,12 @@ void TForm3::PopupMenu1Popup(const QModelIndex& index) {
     }
 }
 
-void TForm3::N1Click() {
+void SchemeWindow::N1Click() {
     if (!m_selectedPath.empty())
         (void)m_context.platform.shellOpen(m_selectedPath);
 }
 
-void TForm3::N2Click() {
+void SchemeWindow::N2Click() {
     const QModelIndex blocked = m_findModel->index(0, 0);
     FindTree->collapse(blocked);
     FindTree->setRowHidden(0, QModelIndex(), true);
@@ -830,7 +831,7 @@ void TForm3::N2Click() {
     }
 }
 
-void TForm3::N4Click() {
+void SchemeWindow::N4Click() {
     Platform& platform = m_context.platform;
     if (platform.entryKind(m_selectedPath) == EntryKind::File)
         (void)platform.shellOpen(ExtractFileDir(m_selectedPath));
@@ -839,20 +840,20 @@ void TForm3::N4Click() {
         (void)platform.shellOpen(m_selectedPath);
 }
 
-void TForm3::N6Click() {
+void SchemeWindow::N6Click() {
     ApplyProtectionRule(FileNameRuleCommand(m_selectedPath));
 }
 
-void TForm3::N7Click() {
+void SchemeWindow::N7Click() {
     ApplyProtectionRule(ExtensionRuleCommand(m_selectedPath));
 }
 
-void TForm3::N8Click() {
+void SchemeWindow::N8Click() {
     ApplyProtectionRule(
         FolderRuleCommand(m_selectedPath, m_context.platform.entryKind(m_selectedPath)));
 }
 
-void TForm3::ApplyProtectionRule(const std::string& command) {
+void SchemeWindow::ApplyProtectionRule(const std::string& command) {
     const std::optional<tWhatFind> rule = ParseProtectionRuleCommand(command);
     if (!rule)
         return;
@@ -875,7 +876,7 @@ void TForm3::ApplyProtectionRule(const std::string& command) {
     FindTree->setEnabled(true);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == StopButton) {
             StopButtonClick();
@@ -889,7 +890,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void SchemeWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     emit closed();
 }

@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -38,9 +38,9 @@ QLabel* MakeBand(QWidget* parent, const QString& name, int top) {
 
 }  // namespace
 
-TForm1::TForm1(Context context, QWidget* parent)
+MainWindow::MainWindow(Context context, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_context(std::move(context)) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tidora 测试版第三版 ZKV"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
@@ -58,8 +58,9 @@ TForm1::TForm1(Context context, QWidget* parent)
     m_context.options.applyLoadedLines();
 
     m_catalogue = new SchemeCatalogue(m_context.platform, this);
-    connect(m_catalogue, &SchemeCatalogue::openScheme, this, &TForm1::OpenScheme);
-    connect(m_catalogue, &SchemeCatalogue::transientMessage, this, &TForm1::ShowTransientMessage);
+    connect(m_catalogue, &SchemeCatalogue::openScheme, this, &MainWindow::OpenScheme);
+    connect(m_catalogue, &SchemeCatalogue::transientMessage, this,
+            &MainWindow::ShowTransientMessage);
 
     m_OptrionButton = new TepMorphButton(this);
     m_OptrionButton->setObjectName(QStringLiteral("OptrionButton"));
@@ -70,12 +71,12 @@ TForm1::TForm1(Context context, QWidget* parent)
     m_OptrionButton->setGlyphsTransparent(true);
     m_OptrionButton->setInterval(50);
     m_OptrionButton->setGeometry(kBandLeft, kUpperBandTop + kBandHeight + 3, 60, 24);
-    connect(m_OptrionButton, &TepMorphButton::clicked, this, &TForm1::OptrionButtonClick);
+    connect(m_OptrionButton, &TepMorphButton::clicked, this, &MainWindow::OptrionButtonClick);
 
     m_optionsPanel =
-        new TOptionsPanel(m_context.platform, m_context.settings, m_context.options, this);
-    connect(m_optionsPanel, &TOptionsPanel::closed, this, &TForm1::OptionsPanelClosed);
-    connect(m_optionsPanel, &TOptionsPanel::errorMessage, this, &TForm1::showError);
+        new OptionsPanel(m_context.platform, m_context.settings, m_context.options, this);
+    connect(m_optionsPanel, &OptionsPanel::closed, this, &MainWindow::OptionsPanelClosed);
+    connect(m_optionsPanel, &OptionsPanel::errorMessage, this, &MainWindow::showError);
 
     m_ProgressBar1 = new TepStatusProgressPanel(this);
     m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -94,29 +95,29 @@ TForm1::TForm1(Context context, QWidget* parent)
     }
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormActivate();
 }
 
-void TForm1::FormActivate() {
+void MainWindow::FormActivate() {
     m_catalogue->ListSchemes();
 }
 
-void TForm1::OptrionButtonClick() {
+void MainWindow::OptrionButtonClick() {
     m_catalogue->setCoveredByOptions(true);
     m_OptrionButton->hide();
     m_optionsPanel->open();
 }
 
-void TForm1::OptionsPanelClosed() {
+void MainWindow::OptionsPanelClosed() {
     m_catalogue->setCoveredByOptions(false);
     m_OptrionButton->show();
 }
 
-void TForm1::OpenScheme(const std::string& path, const QString& name) {
+void MainWindow::OpenScheme(const std::string& path, const QString& name) {
     const SchemeOpenOutcome outcome = m_context.scheme.OpenScheme(m_context.platform, path);
     if (!outcome.status) {
         showError(ToQString(outcome.status.error->message));
@@ -129,7 +130,7 @@ void TForm1::OpenScheme(const std::string& path, const QString& name) {
         m_context.protection.LoadProtectionRules(m_context.platform, m_context.settings);
     if (m_context.options.protectionActive()) {
         // Loading the rules leaves the options panel on their page.
-        m_optionsPanel->setCurrentPage(TOptionsPanel::kProtectionPage);
+        m_optionsPanel->setCurrentPage(OptionsPanel::kProtectionPage);
     }
     if (!rules) {
         showError(ToQString(rules.error->message));
@@ -138,18 +139,19 @@ void TForm1::OpenScheme(const std::string& path, const QString& name) {
     hide();
 }
 
-void TForm1::ReturnFromSchemeWindow() {
+void MainWindow::ReturnFromSchemeWindow() {
     show();
     activateWindow();
 }
 
-void TForm1::ShowWalkProgress(int position, int maximum, bool visible) {
+void MainWindow::ShowWalkProgress(int position, int maximum, bool visible) {
     m_ProgressBar1->setMaxValue(maximum);
     m_ProgressBar1->setProgress(position);
     m_ProgressBar1->setVisible(visible);
 }
 
-void TForm1::ShowTransientMessage(const QString& text, int width, int left, int top, int height) {
+void MainWindow::ShowTransientMessage(const QString& text, int width, int left, int top,
+                                      int height) {
     auto* box = new QLabel(text, this);
     box->setObjectName(QStringLiteral("TransientMessage"));
     box->setWordWrap(true);
@@ -166,7 +168,7 @@ void TForm1::ShowTransientMessage(const QString& text, int width, int left, int 
     QTimer::singleShot(kTransientMessageMilliseconds, box, &QObject::deleteLater);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closed) {
         event->accept();
         return;
@@ -180,7 +182,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void TForm1::showError(const QString& message) {
+void MainWindow::showError(const QString& message) {
     if (m_context.errorBox) {
         m_context.errorBox(message);
     } else {

@@ -13,13 +13,13 @@ namespace tidora {
 
 class Platform;
 
-class FindTreeModel : public QAbstractItemModel {
+class ResultsModel : public QAbstractItemModel {
     Q_OBJECT
 
 public:
     // `systemIcons` is asked at every paint: the option can change while the window lives.
-    FindTreeModel(SearchResults& results, Platform& platform, std::function<bool()> systemIcons,
-                  QObject* parent = nullptr);
+    ResultsModel(SearchResults& results, Platform& platform, std::function<bool()> systemIcons,
+                 QObject* parent = nullptr);
 
     // The update bracket around anything that rebuilds the results (a search, emptying them).
     void beginRebuild() { beginResetModel(); }

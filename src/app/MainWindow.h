@@ -20,9 +20,9 @@ class SchemeTree;
 class SettingsList;
 class TepMorphButton;
 class TepStatusProgressPanel;
-class TOptionsPanel;
+class OptionsPanel;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -41,8 +41,8 @@ public:
     static constexpr int kHeight = 450;
 
     // FormCreate: lays out the window, loads kqs.ini and applies its lines.
-    explicit TForm1(Context context, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(Context context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Lists the schemes again; runs every time the window is shown.
     void FormActivate();
@@ -64,7 +64,7 @@ public:
     void ReturnFromSchemeWindow();
 
     SchemeCatalogue* catalogue() const { return m_catalogue; }
-    TOptionsPanel* optionsPanel() const { return m_optionsPanel; }
+    OptionsPanel* optionsPanel() const { return m_optionsPanel; }
     TepStatusProgressPanel* progressBar() const { return m_ProgressBar1; }
 
     static constexpr int kTransientMessageMilliseconds = 1500;
@@ -87,7 +87,7 @@ private:
 
     Context m_context;
     SchemeCatalogue* m_catalogue = nullptr;
-    TOptionsPanel* m_optionsPanel = nullptr;
+    OptionsPanel* m_optionsPanel = nullptr;
     QLabel* m_BackUPImage = nullptr;
     QLabel* m_BackDownImage = nullptr;
     TepMorphButton* m_OptrionButton = nullptr;

@@ -27,12 +27,12 @@ class ProtectionStore;
 class SchemeTree;
 class SchemeTreeView;
 class SearchResults;
-class FindTreeModel;
+class ResultsModel;
 class FirstRunWalk;
 class TepMorphButton;
 class TepStatusProgressPanel;
 
-class TForm3 : public QWidget {
+class SchemeWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -45,8 +45,8 @@ public:
         SchemeTree& scheme;
     };
 
-    explicit TForm3(Context context, QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit SchemeWindow(Context context, QWidget* parent = nullptr);
+    ~SchemeWindow() override;
 
     // FormCreate's start-up work, run once after the main window exists: applies the
     // system-icon setting and, on the first run after a boot, starts the background drive walk.
@@ -61,7 +61,7 @@ public:
 
     // The results the last search left, and their model (FindTree's).
     const SearchResults& results() const { return *m_results; }
-    FindTreeModel& findTreeModel() const { return *m_findModel; }
+    ResultsModel& resultsModel() const { return *m_findModel; }
 
     // The selected path of the results menu: the full path of the row it was opened on.
     const std::string& selectedPath() const { return m_selectedPath; }
@@ -132,7 +132,7 @@ private:
 
     SchemeTreeView* Tree1 = nullptr;
     QTreeView* FindTree = nullptr;
-    FindTreeModel* m_findModel = nullptr;
+    ResultsModel* m_findModel = nullptr;
     QListWidget* ListBox1 = nullptr;
     TepStatusProgressPanel* ProgressBar1 = nullptr;
     TepMorphButton* BackButton = nullptr;
