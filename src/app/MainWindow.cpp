@@ -15,6 +15,7 @@
 #include "protection/ProtectionStore.h"
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
+#include "schemeview/ProgramState.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
@@ -38,8 +39,8 @@ QLabel* MakeBand(QWidget* parent, const QString& name, int top) {
 
 }  // namespace
 
-MainWindow::MainWindow(Context context, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_context(std::move(context)) {
+MainWindow::MainWindow(ProgramState& state, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_state(state) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tidora 测试版第三版 ZKV"));
     QPalette palette = this->palette();
@@ -52,12 +53,12 @@ MainWindow::MainWindow(Context context, QWidget* parent)
     m_BackDownImage = MakeBand(this, QStringLiteral("BackDownImage"), kLowerBandTop);
 
     // The settings come first: the options panel mirrors the model as it is created.
-    if (Status loaded = m_context.settings.load(m_context.platform); !loaded) {
+    if (Status loaded = m_state.settings.load(m_state.platform); !loaded) {
         showError(ToQString(loaded.error));
     }
-    m_context.options.applyLoadedLines();
+    m_state.options.applyLoadedLines();
 
-    m_catalogue = new SchemeCatalogue(m_context.platform, this);
+    m_catalogue = new SchemeCatalogue(m_state.platform, this);
     connect(m_catalogue, &SchemeCatalogue::openScheme, this, &MainWindow::OpenScheme);
     connect(m_catalogue, &SchemeCatalogue::transientMessage, this,
             &MainWindow::ShowTransientMessage);
@@ -73,8 +74,7 @@ MainWindow::MainWindow(Context context, QWidget* parent)
     m_OptrionButton->setGeometry(kBandLeft, kUpperBandTop + kBandHeight + 3, 60, 24);
     connect(m_OptrionButton, &TepMorphButton::clicked, this, &MainWindow::OptrionButtonClick);
 
-    m_optionsPanel =
-        new OptionsPanel(m_context.platform, m_context.settings, m_context.options, this);
+    m_optionsPanel = new OptionsPanel(m_state.platform, m_state.settings, m_state.options, this);
     connect(m_optionsPanel, &OptionsPanel::closed, this, &MainWindow::OptionsPanelClosed);
     connect(m_optionsPanel, &OptionsPanel::errorMessage, this, &MainWindow::showError);
 
@@ -118,7 +118,7 @@ void MainWindow::OptionsPanelClosed() {
 }
 
 void MainWindow::OpenScheme(const std::string& path, const QString& name) {
-    const SchemeOpenOutcome outcome = m_context.scheme.OpenScheme(m_context.platform, path);
+    const SchemeOpenOutcome outcome = m_state.scheme.OpenScheme(m_state.platform, path);
     if (!outcome.status) {
         showError(ToQString(outcome.status.error->message));
         return;
@@ -127,8 +127,8 @@ void MainWindow::OpenScheme(const std::string& path, const QString& name) {
         return;  // the file went away meanwhile
     }
     const TreeStreamStatus rules =
-        m_context.protection.LoadProtectionRules(m_context.platform, m_context.settings);
-    if (m_context.options.protectionActive()) {
+        m_state.protection.LoadProtectionRules(m_state.platform, m_state.settings);
+    if (m_state.options.protectionActive()) {
         // Loading the rules leaves the options panel on their page.
         m_optionsPanel->setCurrentPage(OptionsPanel::kProtectionPage);
     }
@@ -175,7 +175,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     m_closed = true;
     emit closing();
-    if (Status saved = m_context.options.saveAtClose(m_context.platform); !saved) {
+    if (Status saved = m_state.options.saveAtClose(m_state.platform); !saved) {
         showError(ToQString(saved.error));
     }
     event->accept();
@@ -183,8 +183,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::showError(const QString& message) {
-    if (m_context.errorBox) {
-        m_context.errorBox(message);
+    if (m_state.errorBox) {
+        m_state.errorBox(message);
     } else {
         QMessageBox::critical(isVisible() ? this : nullptr, windowTitle(), message);
     }

@@ -14,6 +14,7 @@ namespace tidora {
 
 class OptionsModel;
 class Platform;
+struct ProgramState;
 class ProtectionStore;
 class SchemeCatalogue;
 class SchemeTree;
@@ -26,22 +27,11 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The program-wide state the window works on; all of it outlives the window.
-    struct Context {
-        Platform& platform;
-        SettingsList& settings;
-        OptionsModel& options;
-        ProtectionStore& protection;
-        SchemeTree& scheme;
-        // Shows an error box; empty means a modal message box. Tests collect the texts instead.
-        std::function<void(const QString&)> errorBox = {};
-    };
-
     static constexpr int kWidth = 750;
     static constexpr int kHeight = 450;
 
     // FormCreate: lays out the window, loads kqs.ini and applies its lines.
-    explicit MainWindow(Context context, QWidget* parent = nullptr);
+    explicit MainWindow(ProgramState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Lists the schemes again; runs every time the window is shown.
@@ -85,7 +75,7 @@ private:
     void showError(const QString& message);
     void OptionsPanelClosed();
 
-    Context m_context;
+    ProgramState& m_state;
     SchemeCatalogue* m_catalogue = nullptr;
     OptionsPanel* m_optionsPanel = nullptr;
     QLabel* m_BackUPImage = nullptr;

@@ -5,12 +5,9 @@
 
 namespace tidora {
 
-ProgramWindows::ProgramWindows(ProgramState& state, std::function<void(const QString&)> errorBox)
-    : m_mainWindow(std::make_unique<MainWindow>(
-          MainWindow::Context{state.platform, state.settings, state.options, state.protection,
-                              state.scheme, std::move(errorBox)})),
-      m_schemeWindow(std::make_unique<SchemeWindow>(SchemeWindow::Context{
-          state.platform, state.settings, state.options, state.protection, state.scheme})) {
+ProgramWindows::ProgramWindows(ProgramState& state)
+    : m_mainWindow(std::make_unique<MainWindow>(state)),
+      m_schemeWindow(std::make_unique<SchemeWindow>(state)) {
     m_schemeWindow->hide();
     QObject::connect(m_mainWindow.get(), &MainWindow::schemeOpened, m_schemeWindow.get(),
                      &SchemeWindow::showScheme);

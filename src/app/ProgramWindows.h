@@ -8,10 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "protection/ProtectionStore.h"
-#include "settings/OptionsModel.h"
-#include "settings/SettingsList.h"
-#include "storage/SchemeTree.h"
+#include "schemeview/ProgramState.h"
 
 namespace tidora {
 
@@ -19,22 +16,11 @@ class Platform;
 class MainWindow;
 class SchemeWindow;
 
-// The single program-wide instances; the windows only refer to them.
-struct ProgramState {
-    explicit ProgramState(Platform& platform) : platform(platform) {}
-
-    Platform& platform;
-    SettingsList settings;
-    OptionsModel options{settings};
-    ProtectionStore protection;
-    SchemeTree scheme;
-};
-
 class ProgramWindows {
 public:
     // Creates the main window (which loads the settings), then the scheme window, hidden, and
-    // runs its start-up work. `errorBox` as in MainWindow::Context.
-    ProgramWindows(ProgramState& state, std::function<void(const QString&)> errorBox = {});
+    // runs its start-up work.
+    explicit ProgramWindows(ProgramState& state);
     ~ProgramWindows();
 
     MainWindow& mainWindow() { return *m_mainWindow; }

@@ -16,6 +16,7 @@
 #include <QTreeView>
 #include <thread>
 
+#include "ProgramState.h"
 #include "ResultsModel.h"
 #include "cleanup/CleanupEngine.h"
 #include "cleanup/CleanupLog.h"
@@ -217,9 +218,9 @@ private:
     bool m_emptyRecycleBin;
 };
 
-SchemeWindow::SchemeWindow(Context context, QWidget* parent)
+SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::Tool),
-      m_context(context),
+      m_state(state),
       m_results(std::make_unique<SearchResults>()) {
     InitPictures();
     setObjectName(QStringLiteral("SchemeWindow"));
@@ -246,7 +247,7 @@ void SchemeWindow::createControls() {
     BackDownImage = MakePicture(this, "BackDownImage", QStringLiteral("BackDownImage.jpg"),
                                 {kBandWidth, kBandHeight});
 
-    Tree1 = new SchemeTreeView(m_context.scheme, m_context.platform, this);
+    Tree1 = new SchemeTreeView(m_state.scheme, m_state.platform, this);
     Tree1->setObjectName(QStringLiteral("Tree1"));
     connect(Tree1, &SchemeTreeView::checksChanged, this, [this] {
         // Results never outlive the selection they came from.
@@ -257,7 +258,7 @@ void SchemeWindow::createControls() {
     FindTree = new QTreeView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
     m_findModel = new ResultsModel(
-        *m_results, m_context.platform, [this] { return m_context.options.systemIcons(); }, this);
+        *m_results, m_state.platform, [this] { return m_state.options.systemIcons(); }, this);
     FindTree->setModel(m_findModel);
     FindTree->setFont(SongTi(13));
     FindTree->setUniformRowHeights(true);
@@ -447,18 +448,17 @@ void SchemeWindow::resizeEvent(QResizeEvent* event) {
 
 void SchemeWindow::FormCreate() {
     // The walk's progress belongs to the main window's panel, changed on this thread only.
-    m_walk =
-        std::make_unique<FirstRunWalk>(m_context.platform, [this](const WalkProgress& progress) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, progress] {
-                    emit walkProgress(progress.position, progress.maximum, progress.visible);
-                },
-                Qt::QueuedConnection);
-        });
+    m_walk = std::make_unique<FirstRunWalk>(m_state.platform, [this](const WalkProgress& progress) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, progress] {
+                emit walkProgress(progress.position, progress.maximum, progress.visible);
+            },
+            Qt::QueuedConnection);
+    });
     m_walk->setLogShown(Shown(ListBox1, this));
-    m_walk->StartFirstRunWalk(m_context.options.separateThreadWalk(), m_context.settings);
-    m_context.options.applySystemIconsLine();
+    m_walk->StartFirstRunWalk(m_state.options.separateThreadWalk(), m_state.settings);
+    m_state.options.applySystemIconsLine();
 }
 
 void SchemeWindow::terminateWalk() {
@@ -515,7 +515,7 @@ void SchemeWindow::UpdateSchemeButtons() {
         }
         fsel->show();
         SeleAll->show();
-        const DeletionMethod method = m_context.options.deletionMethod();
+        const DeletionMethod method = m_state.options.deletionMethod();
         if (method == DeletionMethod::Direct) {
             DelButton->show();
             Del2RecyButton->hide();
@@ -555,7 +555,7 @@ void SchemeWindow::placePointer(int line) {
 
 void SchemeWindow::ButtonSearchClick() {
     ProgressBar1->hide();
-    if (BuildSearchTargets(m_context.scheme, m_context.platform).empty()) {
+    if (BuildSearchTargets(m_state.scheme, m_state.platform).empty()) {
         ButtonSearch->setEnabled(true);
         return;
     }
@@ -582,8 +582,8 @@ void SchemeWindow::ButtonSearchClick() {
     BackupCaption->move(clockgif->x() + clockgif->width() + 5, clockgif->y() + 5);
 
     SearchLog log(*this);
-    SearchEngine engine(m_context.platform, m_context.protection, *m_results, log);
-    const SearchSummary summary = engine.Search(m_context.scheme);
+    SearchEngine engine(m_state.platform, m_state.protection, *m_results, log);
+    const SearchSummary summary = engine.Search(m_state.scheme);
     m_results->shrinkToFit();
 
     setCaption(QString());
@@ -645,7 +645,7 @@ void SchemeWindow::BackButtonClick() {
         hide();
         m_noResults = false;
         emptyFindTree();
-        m_context.scheme.tree().clear();
+        m_state.scheme.tree().clear();
         Tree1->reload();
         setCaption(QString());
         emit backToMainWindow();
@@ -668,15 +668,15 @@ void SchemeWindow::BackButtonClick() {
 void SchemeWindow::CleanupResultsClick(const char* mode) {
     // The engine is told not to empty the bin itself: the window does it after the last row,
     // where the engine would, but on a worker thread.
-    CleanupLogView log(*this, m_context.options.emptyRecycleBin());
-    CleanupResults(m_context.platform, *m_results, mode, false, log);
+    CleanupLogView log(*this, m_state.options.emptyRecycleBin());
+    CleanupResults(m_state.platform, *m_results, mode, false, log);
 }
 
 // Emptying a full bin takes long. The window keeps painting meanwhile, the log says that the
 // bin is being emptied, and neither stop (nothing can stop it) nor back is offered until the
 // worker is done.
 void SchemeWindow::EmptyRecycleBinAside(CleanupSink& log) {
-    Platform& platform = m_context.platform;
+    Platform& platform = m_state.platform;
     log.addLogLine(StampedLine(platform, CleanupText::EmptyingRecycleBin));
     placePointer(ListBox1->count() - 1);
     ZhiZhenPanel->show();
@@ -706,7 +706,7 @@ void SchemeWindow::Del2RecyButtonClick() {
 
 void SchemeWindow::StopButtonClick() {
     CleanupLogView log(*this);
-    RequestCleanupStop(m_context.platform, log);
+    RequestCleanupStop(m_state.platform, log);
     StopButton->hide();
     BackButton->show();
     ProgressBar1->hide();
@@ -793,7 +793,7 @@ void SchemeWindow::PopupMenu1Popup(const QModelIndex& index) {
     }
     if (m_selectedPath.empty())
         return;
-    const EntryKind kind = m_context.platform.entryKind(m_selectedPath);
+    const EntryKind kind = m_state.platform.entryKind(m_selectedPath);
     if (kind == EntryKind::Directory) {
         N8->setText(QStringLiteral("阻止删除目录") + ToQString(m_selectedPath));
         N8->setVisible(true);
@@ -815,7 +815,7 @@ void SchemeWindow::PopupMenu1Popup(const QModelIndex& index) {
 
 void SchemeWindow::N1Click() {
     if (!m_selectedPath.empty())
-        (void)m_context.platform.shellOpen(m_selectedPath);
+        (void)m_state.platform.shellOpen(m_selectedPath);
 }
 
 void SchemeWindow::N2Click() {
@@ -832,7 +832,7 @@ void SchemeWindow::N2Click() {
 }
 
 void SchemeWindow::N4Click() {
-    Platform& platform = m_context.platform;
+    Platform& platform = m_state.platform;
     if (platform.entryKind(m_selectedPath) == EntryKind::File)
         (void)platform.shellOpen(ExtractFileDir(m_selectedPath));
     // A folder row opens that folder itself, not its parent.
@@ -850,7 +850,7 @@ void SchemeWindow::N7Click() {
 
 void SchemeWindow::N8Click() {
     ApplyProtectionRule(
-        FolderRuleCommand(m_selectedPath, m_context.platform.entryKind(m_selectedPath)));
+        FolderRuleCommand(m_selectedPath, m_state.platform.entryKind(m_selectedPath)));
 }
 
 void SchemeWindow::ApplyProtectionRule(const std::string& command) {
@@ -858,7 +858,7 @@ void SchemeWindow::ApplyProtectionRule(const std::string& command) {
     if (!rule)
         return;
     // A file that cannot be written keeps the old rules; the search below then shows that.
-    (void)m_context.protection.AddProtectionRule(m_context.platform, m_context.settings, *rule);
+    (void)m_state.protection.AddProtectionRule(m_state.platform, m_state.settings, *rule);
 
     FindOverHintEdit->setText(QStringLiteral("应用设置..."));
     for (QWidget* widget : {static_cast<QWidget*>(DelButton), static_cast<QWidget*>(Del2RecyButton),

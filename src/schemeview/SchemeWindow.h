@@ -21,6 +21,7 @@ namespace tidora {
 
 class CleanupSink;
 class Platform;
+struct ProgramState;
 class SettingsList;
 class OptionsModel;
 class ProtectionStore;
@@ -36,16 +37,7 @@ class SchemeWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The program-wide state the window works on; all of it outlives the window.
-    struct Context {
-        Platform& platform;
-        SettingsList& settings;
-        OptionsModel& options;
-        ProtectionStore& protection;
-        SchemeTree& scheme;
-    };
-
-    explicit SchemeWindow(Context context, QWidget* parent = nullptr);
+    explicit SchemeWindow(ProgramState& state, QWidget* parent = nullptr);
     ~SchemeWindow() override;
 
     // FormCreate's start-up work, run once after the main window exists: applies the
@@ -122,7 +114,7 @@ private:
     void emptyFindTree();
     QString lastLogLine() const;
 
-    Context m_context;
+    ProgramState& m_state;
     std::unique_ptr<SearchResults> m_results;
     std::unique_ptr<FirstRunWalk> m_walk;
     std::string m_selectedPath;

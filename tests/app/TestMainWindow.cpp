@@ -30,6 +30,7 @@
 #include "protection/ProtectionStore.h"
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
+#include "schemeview/ProgramState.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
@@ -60,9 +61,7 @@ struct Program {
     }
 
     MainWindow& start() {
-        form = std::make_unique<MainWindow>(
-            MainWindow::Context{sandbox.platform(), settings, options, protection, scheme,
-                                [this](const QString& message) { errors << message; }});
+        form = std::make_unique<MainWindow>(state());
         return *form;
     }
 
@@ -77,12 +76,22 @@ struct Program {
 
     std::string settingsFile() { return sandbox.content(kSettingsFile); }
 
+    // The state takes the sandbox's platform when first used, after the test has set it up.
+    ProgramState& state() {
+        if (!m_state) {
+            m_state = std::make_unique<ProgramState>(
+                sandbox.platform(), [this](const QString& message) { errors << message; });
+        }
+        return *m_state;
+    }
+    SettingsList& settings() { return state().settings; }
+    OptionsModel& options() { return state().options; }
+    ProtectionStore& protection() { return state().protection; }
+    SchemeTree& scheme() { return state().scheme; }
+
     Sandbox sandbox;
-    SettingsList settings;
-    OptionsModel options{settings};
-    ProtectionStore protection;
-    SchemeTree scheme;
     QStringList errors;
+    std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<MainWindow> form;
 };
 
@@ -147,10 +156,10 @@ void TestMainWindow::startsWithoutSettingsFile() {
     QVERIFY(program.control<QCheckBox>("CheckBoxEmptyRecy")->isEnabled());
     QVERIFY(!program.control<QCheckBox>("CheckUseSystemIcon")->isChecked());
     QVERIFY(!program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked());
-    QVERIFY(!program.options.protectionActive());
+    QVERIFY(!program.options().protectionActive());
 
     // The scheme window applies line 3 when it is created; then the run ends unchanged.
-    program.options.applySystemIconsLine();
+    program.options().applySystemIconsLine();
     form.close();
     QCOMPARE(program.settingsFile(),
              SettingsFileText({QString(), QString(), QString(),
@@ -200,7 +209,7 @@ void TestMainWindow::appliesLoadedLines() {
     QCOMPARE(program.control<QCheckBox>("CheckBoxEmptyRecy")->isEnabled(), emptyEnabled);
     QCOMPARE(program.control<QLineEdit>("CheckBoxEmptyRecyedit")->isEnabled(), emptyEnabled);
     QCOMPARE(program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked(), thread);
-    QCOMPARE(program.settings.line(2), Sandbox::Cp936(savedLine2.toStdString()));
+    QCOMPARE(program.settings().line(2), Sandbox::Cp936(savedLine2.toStdString()));
 }
 
 void TestMainWindow::tickingEmptyRecycleBinSelectsDirectDeletion() {
@@ -212,8 +221,8 @@ void TestMainWindow::tickingEmptyRecycleBinSelectsDirectDeletion() {
 
     QVERIFY(empty->isChecked());
     QVERIFY(program.control<QRadioButton>("RadioDel")->isChecked());
-    QCOMPARE(program.settings.line(1), Sandbox::Cp936(kDirectLine.toStdString()));
-    QCOMPARE(program.settings.line(2), Sandbox::Cp936(kEmptyOn.toStdString()));
+    QCOMPARE(program.settings().line(1), Sandbox::Cp936(kDirectLine.toStdString()));
+    QCOMPARE(program.settings().line(2), Sandbox::Cp936(kEmptyOn.toStdString()));
 }
 
 void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
@@ -231,8 +240,8 @@ void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
     QVERIFY(!empty->isChecked());
     QVERIFY(!empty->isEnabled());
     QVERIFY(!program.control<QLineEdit>("CheckBoxEmptyRecyedit")->isEnabled());
-    QCOMPARE(program.settings.line(1), Sandbox::Cp936(kRecycleLine.toStdString()));
-    QCOMPARE(program.settings.line(2), Sandbox::Cp936(kEmptyOff.toStdString()));
+    QCOMPARE(program.settings().line(1), Sandbox::Cp936(kRecycleLine.toStdString()));
+    QCOMPARE(program.settings().line(2), Sandbox::Cp936(kEmptyOff.toStdString()));
 
     // Back to direct deletion: the box is usable again but stays clear.
     program.control<QRadioButton>("RadioDel")->click();
@@ -249,10 +258,10 @@ void TestMainWindow::captionBoxesToggleTheirOptions() {
     // A focus handed back by the window system selects nothing; the Tab key selects.
     QFocusEvent activation(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(program.control<QRadioButton>("RedioDeltoRecy"), &activation);
-    QCOMPARE(program.options.deletionMethod(), DeletionMethod::None);
+    QCOMPARE(program.options().deletionMethod(), DeletionMethod::None);
     QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(program.control<QRadioButton>("RedioDeltoRecy"), &tab);
-    QCOMPARE(program.options.deletionMethod(), DeletionMethod::RecycleBin);
+    QCOMPARE(program.options().deletionMethod(), DeletionMethod::RecycleBin);
 
     QTest::mouseClick(program.control<QLineEdit>("CheckBoxEmptyRecyedit"), Qt::LeftButton);
     QVERIFY(program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
@@ -264,11 +273,11 @@ void TestMainWindow::captionBoxesToggleTheirOptions() {
 
     QTest::mouseClick(program.control<QLineEdit>("UseSystemIconEdit"), Qt::LeftButton);
     QVERIFY(program.control<QCheckBox>("CheckUseSystemIcon")->isChecked());
-    QCOMPARE(program.settings.line(3), Sandbox::Cp936("允许使用系统图标 = True"));
+    QCOMPARE(program.settings().line(3), Sandbox::Cp936("允许使用系统图标 = True"));
 
     QTest::mouseClick(program.control<QLineEdit>("CheckFirstRunCanuseThreadEdit"), Qt::LeftButton);
     QVERIFY(program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked());
-    QVERIFY(program.options.separateThreadWalk());
+    QVERIFY(program.options().separateThreadWalk());
 }
 
 void TestMainWindow::pagesCycle() {
@@ -390,11 +399,11 @@ void TestMainWindow::protectionToggleWritesLineZero() {
     QVERIFY(panel->optionsTree()->isEnabled());
     QVERIFY(!program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
     QVERIFY(!model->index(0, 0).data(Qt::DecorationRole).isNull());
-    QCOMPARE(program.settings.line(0), Sandbox::Cp936("激活误删机制 = True"));
+    QCOMPARE(program.settings().line(0), Sandbox::Cp936("激活误删机制 = True"));
     QCOMPARE(toggle->upGlyph(), QImage(PicturePath(QStringLiteral("closeVideragButton.png"))));
 
     panel->ActriveViDeraButtonClick();
-    QCOMPARE(program.settings.line(0), Sandbox::Cp936("激活误删机制 = False"));
+    QCOMPARE(program.settings().line(0), Sandbox::Cp936("激活误删机制 = False"));
 }
 
 void TestMainWindow::protectionEditorsCommitThroughTheTree() {
@@ -604,8 +613,8 @@ void TestMainWindow::unreadableSettingsShowErrors() {
     MainWindow& form = program.start();
     QCOMPARE(program.errors.size(), 1);
     QVERIFY(program.errors.front().contains(QStringLiteral("kqs.ini")));
-    QCOMPARE(program.settings.count(), std::size_t{5});
-    QCOMPARE(program.options.deletionMethod(), DeletionMethod::None);
+    QCOMPARE(program.settings().count(), std::size_t{5});
+    QCOMPARE(program.options().deletionMethod(), DeletionMethod::None);
 
     // The close reports that nothing was saved, and the folder is left as it is.
     form.close();
@@ -635,9 +644,9 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("Tidora测试版 a"));
     QVERIFY(form.isHidden());
-    QCOMPARE(program.scheme.currentSchemePath(), std::string("C:\\Tidora\\a.kqs"));
-    QCOMPARE(program.scheme.tree().childCount(kNoNode), std::size_t{1});
-    QCOMPARE(program.protection.rules().size(), std::size_t{1});
+    QCOMPARE(program.scheme().currentSchemePath(), std::string("C:\\Tidora\\a.kqs"));
+    QCOMPARE(program.scheme().tree().childCount(kNoNode), std::size_t{1});
+    QCOMPARE(program.protection().rules().size(), std::size_t{1});
     QCOMPARE(form.optionsPanel()->currentPage(), OptionsPanel::kProtectionPage);
 
     // Back from the scheme window: the window shows itself again and lists the schemes anew,

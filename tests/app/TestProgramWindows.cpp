@@ -28,9 +28,9 @@ struct Run {
         scheme.record(scheme.tree().addChild(kNoNode)).nodeName = "Junk";
         QVERIFY(scheme.OpenScheme(sandbox.platform(), "C:\\Tidora\\a.kqs").status.ok());
         QVERIFY(scheme.SaveScheme(sandbox.platform()).ok());
-        state = std::make_unique<ProgramState>(sandbox.platform());
-        windows = std::make_unique<ProgramWindows>(
-            *state, [this](const QString& message) { errors << message; });
+        state = std::make_unique<ProgramState>(
+            sandbox.platform(), [this](const QString& message) { errors << message; });
+        windows = std::make_unique<ProgramWindows>(*state);
     }
 
     Sandbox sandbox;

@@ -20,6 +20,7 @@
 #include "locations/LocationKinds.h"
 #include "protection/ProtectionRule.h"
 #include "protection/ProtectionStore.h"
+#include "schemeview/ProgramState.h"
 #include "schemeview/ResultsModel.h"
 #include "schemeview/SchemeWindow.h"
 #include "search/SearchResults.h"
@@ -36,41 +37,52 @@ namespace {
 // Everything the window works on, over one sandbox.
 struct World {
     Sandbox sandbox;
-    SettingsList settings;
-    OptionsModel options{settings};
-    ProtectionStore protection;
-    SchemeTree scheme;
+    // Another platform over the sandbox's, set before the state is first used.
+    Platform* platformOverride = nullptr;
+    std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<SchemeWindow> form;
 
     World() {
         sandbox.folder("C:\\Temp");
         sandbox.folder("C:\\Program");
         sandbox.programFolder("C:\\Program\\");
-        options.selectDeletionMethod(DeletionMethod::Direct);
     }
+
+    // The state takes the platform when first used, after the test has set the sandbox up.
+    ProgramState& state() {
+        if (!m_state) {
+            m_state = std::make_unique<ProgramState>(platformOverride ? *platformOverride
+                                                                      : sandbox.platform());
+            m_state->options.selectDeletionMethod(DeletionMethod::Direct);
+        }
+        return *m_state;
+    }
+    SettingsList& settings() { return state().settings; }
+    OptionsModel& options() { return state().options; }
+    ProtectionStore& protection() { return state().protection; }
+    SchemeTree& scheme() { return state().scheme; }
 
     // An item with one rule in C:\Temp\ (subfolders included).
     NodeId addItem(const std::string& name, const std::string& pattern) {
-        NodeTree<tWhatFind>& tree = scheme.tree();
+        NodeTree<tWhatFind>& tree = scheme().tree();
         const NodeId item = tree.addChild(kNoNode);
-        scheme.record(item).nodeName = name;
+        scheme().record(item).nodeName = name;
         tree.ensureInitialized(item);
         tree.ensureInitialized(tree.addChild(item));  // the caption row
         const NodeId rule = tree.addChild(item);
-        scheme.record(rule) = {"", pattern, "C:\\Temp\\", 1, ""};
+        scheme().record(rule) = {"", pattern, "C:\\Temp\\", 1, ""};
         tree.ensureInitialized(rule);
         return item;
     }
 
     void open() {
-        form = std::make_unique<SchemeWindow>(
-            SchemeWindow::Context{sandbox.platform(), settings, options, protection, scheme});
+        form = std::make_unique<SchemeWindow>(state());
         form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
     }
 
     // Checks every rule (showing the window unchecks them all, as a fresh scheme starts).
     void checkRules() {
-        NodeTree<tWhatFind>& tree = scheme.tree();
+        NodeTree<tWhatFind>& tree = scheme().tree();
         for (std::size_t i = 0; i < tree.childCount(kNoNode); ++i) {
             const NodeId item = tree.child(kNoNode, i);
             for (std::size_t j = 1; j < tree.childCount(item); ++j)
@@ -174,7 +186,7 @@ void TestSchemeWindow::searchEndsInResultsWithTheSummary() {
     QFETCH(QString, offered);
     QFETCH(QString, notOffered);
     World world;
-    world.options.selectDeletionMethod(static_cast<DeletionMethod>(method));
+    world.options().selectDeletionMethod(static_cast<DeletionMethod>(method));
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(2048, 'a'));
     world.sandbox.file("C:\\Temp\\sub\\b.tmp", std::string(1024, 'b'));
     world.sandbox.file("C:\\Temp\\keep.txt", "keep");
@@ -226,7 +238,8 @@ void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
-    world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.protection().setRules(
+        {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
     world.addItem("temp", "*.tmp");
     world.open();
     world.checkRules();
@@ -256,7 +269,8 @@ void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
 void TestSchemeWindow::blockedGroupAfterNoResultsKeepsTheWayBack() {
     World world;
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
-    world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.protection().setRules(
+        {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
     world.addItem("temp", "*.tmp");
     world.open();
     world.checkRules();
@@ -374,12 +388,11 @@ void TestSchemeWindow::emptyingTheRecycleBinKeepsTheWindowAlive() {
         slow->release();
     });
     slow = &platform;
+    world.platformOverride = &platform;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.options.setEmptyRecycleBin(true);
+    world.options().setEmptyRecycleBin(true);
     world.addItem("temp", "*.tmp");
-    world.form = std::make_unique<SchemeWindow>(SchemeWindow::Context{
-        platform, world.settings, world.options, world.protection, world.scheme});
-    world.form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
+    world.open();
     world.checkRules();
     world.form->ButtonSearchClick();
     world.form->DelButtonClick();
@@ -451,7 +464,7 @@ void TestSchemeWindow::resultsModelUnderTester() {
     world.sandbox.file("C:\\Temp\\x\\b.tmp", "");
     tWhatFind hint = MakeProtectionRule("a.tmp", std::string(kLocalHardDisksLocation));
     hint.mode = std::string(ProtectionText::Hint);
-    world.protection.setRules(
+    world.protection().setRules(
         {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation)), hint});
     world.addItem("a\\b", "*.*");
     world.open();
@@ -556,7 +569,7 @@ void TestSchemeWindow::menuOfAResultRow() {
 
 void TestSchemeWindow::protectingAFileNameSearchesAgain() {
     World world;
-    world.options.setProtectionActive(true);
+    world.options().setProtectionActive(true);
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
     world.addItem("temp", "*.tmp");
@@ -575,12 +588,12 @@ void TestSchemeWindow::protectingAFileNameSearchesAgain() {
     QVERIFY(world.shown("FindTree"));
     QVERIFY(world.control("FindTree")->isEnabled());
     QVERIFY(!world.shown("ListBox1"));
-    QCOMPARE(world.protection.rules().size(), 1u);
+    QCOMPARE(world.protection().rules().size(), 1u);
 }
 
 void TestSchemeWindow::firstRunWalkReportsItsProgress() {
     World world;
-    world.options.setSeparateThreadWalk(true);  // no boot stamp stored yet: a first run
+    world.options().setSeparateThreadWalk(true);  // no boot stamp stored yet: a first run
     world.open();
     QSignalSpy progress(world.form.get(), &SchemeWindow::walkProgress);
 
@@ -599,7 +612,8 @@ void TestSchemeWindow::renderResults() {
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(3000, 'a'));
     world.sandbox.file("C:\\Temp\\缓存\\临时.tmp", std::string(2 << 20, 'b'));
     world.sandbox.file("C:\\Temp\\b.log", "b");
-    world.protection.setRules({MakeProtectionRule("b.log", std::string(kLocalHardDisksLocation))});
+    world.protection().setRules(
+        {MakeProtectionRule("b.log", std::string(kLocalHardDisksLocation))});
     world.addItem(Sandbox::Cp936("临时文件"), "*.tmp");
     world.addItem(Sandbox::Cp936("日志"), "*.log");
     world.open();
