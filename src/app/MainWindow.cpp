@@ -16,6 +16,7 @@
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "schemeview/ProgramState.h"
+#include "schemeview/TransientMessage.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
@@ -132,8 +133,13 @@ void MainWindow::OpenScheme(const std::string& path, const QString& name) {
         // Loading the rules leaves the options panel on their page.
         m_optionsPanel->setCurrentPage(OptionsPanel::kProtectionPage);
     }
+    // Without its rules a search would not know what to leave alone: it refuses to run until a
+    // scheme is opened with rules that load.
+    m_state.protectionLoadError.reset();
     if (!rules) {
-        showError(ToQString(rules.error->message));
+        m_state.protectionLoadError = rules.error->message;
+        showError(QStringLiteral("无法读取防止误删规则，搜索将不会进行。\n") +
+                  ToQString(rules.error->message));
     }
     emit schemeOpened(frameGeometry(), QStringLiteral("Tidora测试版 ") + name);
     hide();
@@ -152,20 +158,7 @@ void MainWindow::ShowWalkProgress(int position, int maximum, bool visible) {
 
 void MainWindow::ShowTransientMessage(const QString& text, int width, int left, int top,
                                       int height) {
-    auto* box = new QLabel(text, this);
-    box->setObjectName(QStringLiteral("TransientMessage"));
-    box->setWordWrap(true);
-    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    box->setAutoFillBackground(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, QColor(0xC3, 0xD0, 0xA0));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    box->setPalette(palette);
-    box->setGeometry(left, top, width, height);
-    box->show();
-    box->raise();
-    // The box goes by itself; the window stays responsive meanwhile.
-    QTimer::singleShot(kTransientMessageMilliseconds, box, &QObject::deleteLater);
+    tidora::ShowTransientMessage(this, text, QRect(left, top, width, height));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

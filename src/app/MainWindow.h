@@ -57,8 +57,6 @@ public:
     OptionsPanel* optionsPanel() const { return m_optionsPanel; }
     TepStatusProgressPanel* progressBar() const { return m_ProgressBar1; }
 
-    static constexpr int kTransientMessageMilliseconds = 1500;
-
 signals:
     // A scheme is in the shared tree: the scheme window shows it over `mainGeometry`.
     void schemeOpened(const QRect& mainGeometry, const QString& caption);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QMovie>
 #include <QPainter>
@@ -18,6 +19,7 @@
 
 #include "ProgramState.h"
 #include "ResultsModel.h"
+#include "TransientMessage.h"
 #include "cleanup/CleanupEngine.h"
 #include "cleanup/CleanupLog.h"
 #include "platform/Platform.h"
@@ -555,8 +557,17 @@ void SchemeWindow::placePointer(int line) {
 
 void SchemeWindow::ButtonSearchClick() {
     ProgressBar1->hide();
+    if (m_state.protectionLoadError) {
+        showError(QStringLiteral("无法读取防止误删规则，搜索已停止。\n") +
+                  ToQString(*m_state.protectionLoadError));
+        return;
+    }
     if (BuildSearchTargets(m_state.scheme, m_state.platform).empty()) {
         ButtonSearch->setEnabled(true);
+        // Say why nothing happens, beside the search button.
+        const QRect button = ButtonSearch->geometry();
+        ShowTransientMessage(this, QStringLiteral("没有勾选任何清理规则，请先勾选要搜索的规则。"),
+                             QRect(button.right() - 300, button.top() - 34, 300, 28));
         return;
     }
     ShowOrHintVideraNode->move(FindTree->x() + 22, FindOverHintEdit->y() - 3);
@@ -857,8 +868,15 @@ void SchemeWindow::ApplyProtectionRule(const std::string& command) {
     const std::optional<tWhatFind> rule = ParseProtectionRuleCommand(command);
     if (!rule)
         return;
-    // A file that cannot be written keeps the old rules; the search below then shows that.
-    (void)m_state.protection.AddProtectionRule(m_state.platform, m_state.settings, *rule);
+    // A rules file that cannot be read or written is left as it was, and so are the results:
+    // they came from the rules as they were. Later searches stop until the rules load again.
+    if (TreeStreamStatus added =
+            m_state.protection.AddProtectionRule(m_state.platform, m_state.settings, *rule);
+        !added) {
+        m_state.protectionLoadError = added.error->message;
+        showError(QStringLiteral("无法保存防止误删规则。\n") + ToQString(added.error->message));
+        return;
+    }
 
     FindOverHintEdit->setText(QStringLiteral("应用设置..."));
     for (QWidget* widget : {static_cast<QWidget*>(DelButton), static_cast<QWidget*>(Del2RecyButton),
@@ -874,6 +892,14 @@ void SchemeWindow::ApplyProtectionRule(const std::string& command) {
     setLogShown(false);
     setUpdatesEnabled(true);
     FindTree->setEnabled(true);
+}
+
+void SchemeWindow::showError(const QString& message) {
+    if (m_state.errorBox) {
+        m_state.errorBox(message);
+    } else {
+        QMessageBox::critical(this, windowTitle(), message);
+    }
 }
 
 bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -111,6 +111,7 @@ private:
     void placePointer(int line);
     void SetAllChecks(bool all);
     void placeNoResultsLine(bool blockedShown);
+    void showError(const QString& message);
     void emptyFindTree();
     QString lastLogLine() const;
 

@@ -31,6 +31,7 @@
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "schemeview/ProgramState.h"
+#include "schemeview/TransientMessage.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
@@ -134,6 +135,7 @@ private slots:
     void unreadableSettingsShowErrors();
     void openSchemeHandsOverToSchemeWindow();
     void damagedSchemeShowsItsError();
+    void unreadableRulesStopTheSearch();
     void transientMessageGoesAway();
     void walkProgressShowsTheBar();
     void renders();
@@ -679,6 +681,35 @@ void TestMainWindow::damagedSchemeShowsItsError() {
     QVERIFY(form.isVisible());
 }
 
+// Rules that cannot be read are reported when the scheme opens and remembered, so the scheme
+// window refuses to search; rules that load again clear that.
+void TestMainWindow::unreadableRulesStopTheSearch() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    {
+        SchemeTree scheme;
+        QVERIFY(scheme.OpenScheme(program.sandbox.platform(), "C:\\Tidora\\a.kqs").status.ok());
+        QVERIFY(scheme.SaveScheme(program.sandbox.platform()).ok());
+    }
+    program.sandbox.file(kRulesFile, "not a tree stream at all");
+    MainWindow& form = program.start();
+    form.show();
+    QSignalSpy opened(&form, &MainWindow::schemeOpened);
+
+    form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(program.errors.front().startsWith(QStringLiteral("无法读取防止误删规则")));
+    QVERIFY(program.state().protectionLoadError.has_value());
+
+    {
+        ProtectionRuleList rules;
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(!program.state().protectionLoadError.has_value());
+}
+
 void TestMainWindow::transientMessageGoesAway() {
     Program program;
     MainWindow& form = program.start();
@@ -689,7 +720,7 @@ void TestMainWindow::transientMessageGoesAway() {
     QVERIFY(box->isVisible());
     QCOMPARE(box->geometry(), QRect(100, 200, 160, 28));
     QSignalSpy gone(box, &QObject::destroyed);
-    QVERIFY(gone.wait(MainWindow::kTransientMessageMilliseconds + 2000));
+    QVERIFY(gone.wait(kTransientMessageMilliseconds + 2000));
     QVERIFY(!form.findChild<QLabel*>(QStringLiteral("TransientMessage")));
 }
 

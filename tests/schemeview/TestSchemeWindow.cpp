@@ -39,6 +39,7 @@ struct World {
     Sandbox sandbox;
     // Another platform over the sandbox's, set before the state is first used.
     Platform* platformOverride = nullptr;
+    QStringList errors;  // the error boxes shown
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<SchemeWindow> form;
 
@@ -51,8 +52,9 @@ struct World {
     // The state takes the platform when first used, after the test has set the sandbox up.
     ProgramState& state() {
         if (!m_state) {
-            m_state = std::make_unique<ProgramState>(platformOverride ? *platformOverride
-                                                                      : sandbox.platform());
+            m_state = std::make_unique<ProgramState>(
+                platformOverride ? *platformOverride : sandbox.platform(),
+                [this](const QString& message) { errors << message; });
             m_state->options.selectDeletionMethod(DeletionMethod::Direct);
         }
         return *m_state;
@@ -134,6 +136,8 @@ private slots:
     void searchEndsInResultsWithTheSummary_data();
     void searchEndsInResultsWithTheSummary();
     void searchWithoutResultsEndsBeforeTheBackButton();
+    void searchThatCannotRunSaysWhy_data();
+    void searchThatCannotRunSaysWhy();
     void blockedResultsAreOfferedButHidden();
     void blockedGroupAfterNoResultsKeepsTheWayBack();
     void cleanupDeletesOnlyCheckedRows();
@@ -232,6 +236,45 @@ void TestSchemeWindow::searchWithoutResultsEndsBeforeTheBackButton() {
     world.form->BackButtonClick();
     QCOMPARE(back.count(), 1);
     QVERIFY(!world.form->isVisible());
+}
+
+void TestSchemeWindow::searchThatCannotRunSaysWhy_data() {
+    QTest::addColumn<bool>("rulesUnreadable");
+    QTest::addColumn<QString>("errorBox");  // empty: a transient note instead
+    QTest::newRow("nothing checked") << false << QString();
+    QTest::newRow("rules unreadable")
+        << true << QStringLiteral("无法读取防止误删规则，搜索已停止。");
+}
+
+void TestSchemeWindow::searchThatCannotRunSaysWhy() {
+    QFETCH(bool, rulesUnreadable);
+    QFETCH(QString, errorBox);
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    if (rulesUnreadable) {
+        world.checkRules();
+        world.state().protectionLoadError = "Cannot open file";
+    }
+
+    world.form->ButtonSearchClick();
+
+    // Nothing was searched: the window is still editing.
+    QVERIFY(world.shown("Tree1"));
+    QVERIFY(!world.shown("FindTree"));
+    QVERIFY(!world.form->results().hasItemGroups());
+    auto* note = world.form->findChild<QLabel*>(QStringLiteral("TransientMessage"));
+    if (errorBox.isEmpty()) {
+        QVERIFY(world.errors.isEmpty());
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("勾选")));
+    } else {
+        QCOMPARE(world.errors.size(), 1);
+        QVERIFY(world.errors.front().startsWith(errorBox));
+        QVERIFY(!note);
+    }
 }
 
 void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
