@@ -80,8 +80,8 @@ TEST_F(CleanupFixture, ARecycledFolderNeverTakesAnUncheckedOrBlockedRowAlong) {
     results.addResult(kItem, "C:\\Temp\\blockedx\\", false, 0, true);
 
     EXPECT_THAT(run(kRecycleMode),
-                ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\blocked\\"),
-                            Failure("C:\\Temp\\hinted\\"), Line(CleanupText::Finished)));
+                ElementsAre(Line(CleanupText::Start), Kept("C:\\Temp\\blocked\\"),
+                            Kept("C:\\Temp\\hinted\\"), Line(CleanupText::Finished)));
     EXPECT_TRUE(exists("C:\\Temp\\blocked\\a.tmp"));
     EXPECT_TRUE(exists("C:\\Temp\\hinted\\a.tmp"));
     EXPECT_FALSE(exists("C:\\Temp\\blocked\\b.tmp"));  // checked rows still go one by one
