@@ -45,6 +45,7 @@ QModelIndex ResultsModel::indexOf(ResultRef row, int column) const {
 }
 
 void ResultsModel::setAllChecks(bool all) {
+    m_groupMarks.assign(m_results.groupCount(), std::nullopt);
     for (std::uint32_t group = 0; group < m_results.groupCount(); ++group) {
         if (!m_results.hasCheckBox({group}))
             continue;
@@ -52,6 +53,8 @@ void ResultsModel::setAllChecks(bool all) {
             m_results.setChecked({group}, true);
             continue;
         }
+        m_groupMarks[group] =
+            m_results.checkState({group}) == csCheckedNormal ? Qt::Unchecked : Qt::Checked;
         for (std::uint32_t child = 0; child < m_results.childCount(group); ++child) {
             const ResultRef row{group, child};
             m_results.setChecked(row, m_results.checkState(row) != csCheckedNormal);
@@ -109,6 +112,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         case Qt::CheckStateRole:
             if (column != 0 || !m_results.hasCheckBox(row))
                 return {};
+            if (row.isGroup() && row.group < m_groupMarks.size() && m_groupMarks[row.group])
+                return *m_groupMarks[row.group];
             switch (m_results.checkState(row)) {
                 case csCheckedNormal:
                 case csCheckedPressed:
@@ -173,6 +178,8 @@ bool ResultsModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     const bool checked = value.toInt() == Qt::Checked;
     m_results.setChecked(row, checked);
+    if (row.group < m_groupMarks.size())
+        m_groupMarks[row.group].reset();  // the group's mark follows its rows again
     // A group's mark and its children's marks follow each other.
     if (row.isGroup()) {
         const int children = rowCount(index);

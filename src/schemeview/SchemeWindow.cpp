@@ -19,6 +19,7 @@
 
 #include "ProgramState.h"
 #include "ResultsModel.h"
+#include "ResultsView.h"
 #include "TransientMessage.h"
 #include "cleanup/CleanupEngine.h"
 #include "cleanup/CleanupLog.h"
@@ -121,7 +122,9 @@ public:
         painter->setFont(option.font);
         painter->setPen(option.palette.color(QPalette::Text));
         const QFontMetrics metrics(option.font);
-        painter->drawText(QPoint(rect.left() + 20, rect.top() + 5 + metrics.ascent()), text);
+        // A line too long for the list ends in "…"; its item carries the whole line as hint.
+        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, rect.width() - 22);
+        painter->drawText(QPoint(rect.left() + 20, rect.top() + 5 + metrics.ascent()), shown);
         if (text.contains(kDoneMarker, Qt::CaseInsensitive)) {
             painter->drawPixmap(rect.left(), rect.top() + 2, m_ok);
         } else if (!text.contains(kSearchingMarker, Qt::CaseInsensitive)) {
@@ -151,7 +154,7 @@ public:
     explicit SearchLog(SchemeWindow& form) : m_form(form) {}
 
     void drivePrepared(char, const std::string& line) override {
-        m_form.ListBox1->addItem(ToQString(line));
+        m_form.appendLogLine(ToQString(line));
     }
     void driveStarted(std::size_t index, char, const std::string& line) override {
         replace(index, line);
@@ -165,8 +168,10 @@ public:
 
 private:
     void replace(std::size_t index, const std::string& line) {
-        if (QListWidgetItem* item = m_form.ListBox1->item(static_cast<int>(index)))
+        if (QListWidgetItem* item = m_form.ListBox1->item(static_cast<int>(index))) {
             item->setText(ToQString(line));
+            item->setToolTip(item->text());
+        }
     }
 
     SchemeWindow& m_form;
@@ -198,7 +203,7 @@ public:
     }
     void clearLog() override { m_form.ListBox1->clear(); }
     void addLogLine(std::string_view line) override {
-        m_form.ListBox1->addItem(ToQString(line));
+        m_form.appendLogLine(ToQString(line));
         m_form.placeProgressBar();
     }
     void setProgressMaximum(std::int64_t maximum) override {
@@ -257,13 +262,12 @@ void SchemeWindow::createControls() {
     });
     connect(Tree1, &SchemeTreeView::itemsChanged, this, &SchemeWindow::UpdateSchemeButtons);
 
-    FindTree = new QTreeView(this);
+    FindTree = new ResultsView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
     m_findModel = new ResultsModel(
         *m_results, m_state.platform, [this] { return m_state.options.systemIcons(); }, this);
-    FindTree->setModel(m_findModel);
+    FindTree->setResultsModel(m_findModel);
     FindTree->setFont(SongTi(13));
-    FindTree->setUniformRowHeights(true);
     FindTree->setFrameShape(QFrame::NoFrame);
     {
         // Black rows with light text; the lighter window colour gives the check boxes an
@@ -281,10 +285,6 @@ void SchemeWindow::createControls() {
     FindTree->header()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: #202020; color: #f0f0f0; "
                        "border: 0px; padding: 2px; }"));
-    FindTree->header()->resizeSection(0, 206);
-    FindTree->header()->resizeSection(1, 201);
-    FindTree->header()->resizeSection(2, 75);
-    FindTree->header()->setMinimumSectionSize(75);
     FindTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FindTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         PopupMenu1Popup(FindTree->indexAt(position));
@@ -547,6 +547,16 @@ void SchemeWindow::placeProgressBar() {
     ProgressBar1->move(170, onLineZero ? 4 : -19);
 }
 
+// The list follows its newest line, unless the user has scrolled up to read an older one.
+void SchemeWindow::appendLogLine(const QString& line) {
+    const QScrollBar* bar = ListBox1->verticalScrollBar();
+    const bool following = bar->value() >= bar->maximum();
+    auto* item = new QListWidgetItem(line, ListBox1);
+    item->setToolTip(line);
+    if (following)
+        ListBox1->scrollToBottom();
+}
+
 void SchemeWindow::placePointer(int line) {
     QListWidgetItem* item = ListBox1->item(line);
     if (!item)
@@ -632,9 +642,7 @@ void SchemeWindow::ButtonSearchClick() {
     ZhiZengGif->hide();
     setLogShown(false);
     clockgif->hide();
-    QHeaderView* header = FindTree->header();
-    header->resizeSection(1, std::max(200, FindTree->viewport()->width() - header->sectionSize(0) -
-                                               header->sectionSize(2)));
+    FindTree->layoutColumns();
 }
 
 void SchemeWindow::emptyFindTree() {

@@ -29,6 +29,7 @@ class SchemeTree;
 class SchemeTreeView;
 class SearchResults;
 class ResultsModel;
+class ResultsView;
 class FirstRunWalk;
 class TepMorphButton;
 class TepStatusProgressPanel;
@@ -109,6 +110,7 @@ private:
     void setCaption(const QString& text);
     void placeProgressBar();
     void placePointer(int line);
+    void appendLogLine(const QString& line);
     void SetAllChecks(bool all);
     void placeNoResultsLine(bool blockedShown);
     void showError(const QString& message);
@@ -124,7 +126,7 @@ private:
     QPoint m_noResultsCaptionPlace;
 
     SchemeTreeView* Tree1 = nullptr;
-    QTreeView* FindTree = nullptr;
+    ResultsView* FindTree = nullptr;
     ResultsModel* m_findModel = nullptr;
     QListWidget* ListBox1 = nullptr;
     TepStatusProgressPanel* ProgressBar1 = nullptr;

@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <chrono>
 #include <condition_variable>
@@ -140,6 +143,10 @@ private slots:
     void searchThatCannotRunSaysWhy();
     void blockedResultsAreOfferedButHidden();
     void blockedGroupAfterNoResultsKeepsTheWayBack();
+    void resultsTreeFillsItsWidth();
+    void invertTurnsAMixedGroupChecked();
+    void logFollowsTheNewestLineUnlessScrolledAway_data();
+    void logFollowsTheNewestLineUnlessScrolledAway();
     void cleanupDeletesOnlyCheckedRows();
     void emptyingTheRecycleBinKeepsTheWindowAlive();
     void stopDuringCleanupEndsItAndLeadsToTheMainWindow();
@@ -339,6 +346,112 @@ void TestSchemeWindow::blockedGroupAfterNoResultsKeepsTheWayBack() {
     world.form->ShowOrHintVideraNodeClick();
     QTest::mouseClick(world.control("BackButton"), Qt::LeftButton);
     QCOMPARE(back.count(), 1);
+}
+
+// Rows 22 pixels high, the columns sharing the tree's whole width with room for the folders, and
+// a blocked group row that the focus passes by.
+void TestSchemeWindow::resultsTreeFillsItsWidth() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.protection().setRules(
+        {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    auto* tree = world.control<QTreeView>("FindTree");
+    QCOMPARE(tree->visualRect(tree->model()->index(1, 0)).height(), 22);
+    const QHeaderView* header = tree->header();
+    QCOMPARE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+             tree->viewport()->width());
+    QVERIFY(header->sectionSize(0) >= 205);
+    QVERIFY(header->sectionSize(1) > 250);
+    QVERIFY(header->sectionSize(2) >= 75 && header->sectionSize(2) <= 120);
+
+    world.form->ShowOrHintVideraNodeClick();
+    const QModelIndex blockedGroup = tree->model()->index(0, 0);
+    tree->setCurrentIndex(blockedGroup);
+    QVERIFY(tree->currentIndex() != blockedGroup);
+}
+
+void TestSchemeWindow::invertTurnsAMixedGroupChecked() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    ResultsModel& model = world.form->resultsModel();
+    QVERIFY(
+        model.setData(world.resultRow(QStringLiteral("a.tmp")), Qt::Unchecked, Qt::CheckStateRole));
+    const QModelIndex group = model.index(1, 0);
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+
+    world.form->fselClick();
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(world.resultRow(QStringLiteral("a.tmp")).data(Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
+    QCOMPARE(world.resultRow(QStringLiteral("b.tmp")).data(Qt::CheckStateRole).toInt(),
+             int(Qt::Unchecked));
+    // A mark changed by hand gives the group its rows' state again.
+    QVERIFY(
+        model.setData(world.resultRow(QStringLiteral("a.tmp")), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
+void TestSchemeWindow::logFollowsTheNewestLineUnlessScrolledAway_data() {
+    QTest::addColumn<bool>("scrolledAway");
+    QTest::newRow("following") << false;
+    QTest::newRow("scrolled away") << true;
+}
+
+// Twenty folders each keep an unchecked file, so the recycle-bin cleanup keeps them all with a
+// line each: more lines than the list shows.
+void TestSchemeWindow::logFollowsTheNewestLineUnlessScrolledAway() {
+    QFETCH(bool, scrolledAway);
+    World world;
+    for (int i = 0; i < 20; ++i) {
+        const std::string folder = "C:\\Temp\\folder" + std::to_string(i);
+        world.sandbox.file(folder + "\\keep.txt", "k");
+        world.sandbox.file(folder + "\\junk.tmp", "j");
+    }
+    world.addItem("all", "*.*");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    ResultsModel& model = world.form->resultsModel();
+    const QModelIndex group = model.index(1, 0);
+    for (int row = 0; row < model.rowCount(group); ++row) {
+        const QModelIndex index = model.index(row, 0, group);
+        if (index.data().toString() == QStringLiteral("keep.txt"))
+            QVERIFY(model.setData(index, Qt::Unchecked, Qt::CheckStateRole));
+    }
+    world.options().selectDeletionMethod(DeletionMethod::RecycleBin);
+
+    auto* list = world.control<QListWidget>("ListBox1");
+    QTimer scroller;
+    scroller.setInterval(0);
+    QObject::connect(&scroller, &QTimer::timeout, [&] {
+        if (list->count() >= 15) {
+            if (scrolledAway)
+                list->verticalScrollBar()->setValue(0);
+            scroller.stop();
+        }
+    });
+    scroller.start();
+    world.form->Del2RecyButtonClick();
+
+    const QStringList log = world.log();
+    QVERIFY(log.last().endsWith(QStringLiteral("清理完毕")));
+    QVERIFY(log.filter(QStringLiteral("保留文件夹  C:\\Temp\\folder")).size() == 20);
+    QVERIFY(log.filter(QStringLiteral("访问被拒绝")).isEmpty());
+    QCOMPARE(list->item(1)->toolTip(), list->item(1)->text());
+    QScrollBar* bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), scrolledAway ? 0 : bar->maximum());
 }
 
 void TestSchemeWindow::cleanupDeletesOnlyCheckedRows() {
