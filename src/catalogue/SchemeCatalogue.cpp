@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "catalogue/CatalogueWidgets.h"
 #include "locations/Locations.h"
@@ -307,14 +310,24 @@ void SchemeCatalogue::fitNameBox() {
     if (m_nameBox->isHidden()) {
         return;
     }
-    // Lines as the box wraps them, at most four of 12 pixels.
+    // Lines as the box wraps them, at most four, each as high as the font needs: a box lower
+    // than its lines would scroll the first one out of sight while the user types.
     const QFontMetrics metrics(m_nameBox->font());
     const QRect wrapped = metrics.boundingRect(
         QRect(0, 0, m_nameBox->width(), 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
         m_nameBox->toPlainText().isEmpty() ? QStringLiteral(" ") : m_nameBox->toPlainText());
     const int lines = std::max(1, wrapped.height() / std::max(1, metrics.lineSpacing()));
-    const int height = std::max(18, std::min(lines, 4) * 12 + 5);
+    const int shown = std::min(lines, 4);
+    const QTextBlock block = m_nameBox->document()->firstBlock();
+    const QTextLayout* layout = block.layout();
+    const int lineHeight = layout && layout->lineCount() > 0
+                               ? static_cast<int>(std::ceil(layout->lineAt(0).height()))
+                               : metrics.lineSpacing();
+    const int height = std::max({18, shown * 12 + 5, shown * lineHeight + 1});
     m_nameBox->resize(m_nameBox->width(), height);
+    if (lines <= 4) {
+        m_nameBox->verticalScrollBar()->setValue(0);  // all of it fits: from its first line
+    }
     m_panel->resize(m_panel->width(), m_nameBox->y() + height);
     m_lowerStrip->move(m_lowerStrip->x(), m_panel->y() + m_panel->height() + 3);
 }
@@ -404,8 +417,10 @@ void SchemeCatalogue::renameFromNameBox() {
             showNameBoxMessage(QStringLiteral("无法重命名这个清理方案"));
             break;
         case RenameOutcome::EmptyName:
-        case RenameOutcome::MissingFile:
+            showNameBoxMessage(QStringLiteral("名称不能为空"));
             break;  // the box stays open for another try
+        case RenameOutcome::MissingFile:
+            break;
     }
 }
 

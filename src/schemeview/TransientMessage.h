@@ -13,7 +13,8 @@ namespace tidora {
 
 inline constexpr int kTransientMessageMilliseconds = 1500;
 
-// `place` is in the window's coordinates. The box is named "TransientMessage".
+// `place` is in the window's coordinates; the box grows beyond it when its text needs more
+// room. The box is named "TransientMessage".
 QLabel* ShowTransientMessage(QWidget* window, const QString& text, const QRect& place);
 
 }  // namespace tidora

@@ -714,11 +714,18 @@ void TestMainWindow::transientMessageGoesAway() {
     Program program;
     MainWindow& form = program.start();
     form.show();
-    form.ShowTransientMessage(QStringLiteral("文件名不能包含下列字符之一:"), 160, 100, 200, 28);
+    // The rename warning in its 160 x 28 place: both of its lines stay readable.
+    const QString warning = QStringLiteral("文件名不能包含下列字符之一:\n\\ / : * ? \" < > |");
+    form.ShowTransientMessage(warning, 160, 100, 200, 28);
     auto* box = form.findChild<QLabel*>(QStringLiteral("TransientMessage"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
-    QCOMPARE(box->geometry(), QRect(100, 200, 160, 28));
+    QCOMPARE(box->pos(), QPoint(100, 200));
+    QVERIFY(box->width() >= 160 && box->height() >= 28);
+    const QFontMetrics metrics(box->font());
+    for (const QString& line : warning.split('\n'))
+        QVERIFY2(metrics.horizontalAdvance(line) <= box->contentsRect().width(), qPrintable(line));
+    QVERIFY(2 * metrics.lineSpacing() <= box->contentsRect().height());
     QSignalSpy gone(box, &QObject::destroyed);
     QVERIFY(gone.wait(kTransientMessageMilliseconds + 2000));
     QVERIFY(!form.findChild<QLabel*>(QStringLiteral("TransientMessage")));

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -334,6 +335,36 @@ private slots:
         QVERIFY(!m_catalogue->unfolded());
         QVERIFY(!m_catalogue->renaming());
         QCOMPARE(columnName(m_catalogue->columns().currentColumn()), QStringLiteral("a"));
+    }
+
+    void renameToSpacesSaysWhy() {
+        makeCatalogue({"a"});
+        selectScheme(QStringLiteral("a"));
+        m_catalogue->BackgroundDownImageClick();
+        m_catalogue->RenameClick();
+        auto* memo = control<QPlainTextEdit>("Memo1");
+        QSignalSpy messages(m_catalogue, &SchemeCatalogue::transientMessage);
+        QTest::keyClicks(memo, "   ");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.front().at(0).toString(), QStringLiteral("名称不能为空"));
+        QVERIFY(m_catalogue->renaming());
+        QVERIFY(inProgramFolder("a.kqs"));
+    }
+
+    // A name that wraps over three lines: typing at its end leaves its first line in view.
+    void renameBoxKeepsTheFirstLineInView() {
+        makeCatalogue({"a"});
+        selectScheme(QStringLiteral("a"));
+        m_catalogue->BackgroundDownImageClick();
+        m_catalogue->RenameClick();
+        auto* memo = control<QPlainTextEdit>("Memo1");
+        memo->moveCursor(QTextCursor::End);
+        memo->insertPlainText(QStringLiteral("浏览器缓存和临时文件以及下载记录"));
+        QTest::keyClick(memo, Qt::Key_X);
+        QTextCursor start(memo->document());
+        QVERIFY(memo->cursorRect(start).top() >= 0);
+        QVERIFY(memo->cursorRect().bottom() <= memo->viewport()->height());
     }
 
     void openingEmitsThePathAndName() {
