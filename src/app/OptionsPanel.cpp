@@ -108,12 +108,19 @@ void PaintBlack(QWidget* widget) {
     widget->setAutoFillBackground(true);
 }
 
+// A disabled option is drawn dim grey on black, so that it reads as unavailable, not broken.
+const QColor kDisabledBase(0x50, 0x50, 0x50);
+const QColor kDisabledText(0x80, 0x80, 0x80);
+
 // Option buttons and check boxes draw their indicator on a light base, readable on black.
 void PaintOptionControl(QWidget* control) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, QColor(0xE1, 0xE1, 0xE1));
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Base, kDisabledBase);
+    palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
     control->setPalette(palette);
 }
 
@@ -145,6 +152,9 @@ QLineEdit* MakeCaptionBox(QWidget* parent, const QString& name, std::string_view
     box->setFocusPolicy(Qt::NoFocus);  // caption boxes hand the focus to their control
     box->setFont(SongTi(13));
     PaintBlack(box);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    box->setPalette(palette);
     return box;
 }
 
@@ -673,7 +683,8 @@ void OptionsPanel::buildEnvironmentPage() {
     for (const auto& [name, variable] : kRows) {
         const std::string path = ResolveEnvDir(m_platform, variable);
         auto* nameItem = new QStandardItem(QString::fromUtf8(name));
-        auto* pathItem = new QStandardItem(ToQString(path));
+        auto* pathItem = new QStandardItem(ToQString(m_platform.displayPath(path)));
+        pathItem->setToolTip(pathItem->text());  // a path cut at the edge reads whole here
         // The page is read-only: no row can be focused, selected or edited.
         nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
         pathItem->setFlags(Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
@@ -690,6 +701,9 @@ void OptionsPanel::buildEnvironmentPage() {
     }
     m_OptrionTreeview->setSelectionMode(QAbstractItemView::NoSelection);
     m_OptrionTreeview->setFocusPolicy(Qt::NoFocus);
+    // The six rows fit: no scroll bar may cover one; a long path is cut in its middle instead.
+    m_OptrionTreeview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_OptrionTreeview->setTextElideMode(Qt::ElideMiddle);
     m_OptrionTreeview->setGeometry(10, 10, 470, 160);
     const int w = m_OptrionTreeview->width();
     m_OptrionTreeview->setColumnWidth(0, w / 2 - 80);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -233,9 +234,17 @@ void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
     program.start();
     program.form->OptrionButtonClick();
     auto* empty = program.control<QCheckBox>("CheckBoxEmptyRecy");
+    auto* caption = program.control<QLineEdit>("CheckBoxEmptyRecyedit");
     QVERIFY(empty->isChecked());
+    empty->setChecked(false);
+    const QImage boxEnabled = empty->grab().toImage();
+    const QImage captionEnabled = caption->grab().toImage();
+    empty->setChecked(true);
 
     program.control<QRadioButton>("RedioDeltoRecy")->click();
+    // The unavailable option looks unavailable, box and caption alike.
+    QVERIFY(empty->grab().toImage() != boxEnabled);
+    QVERIFY(caption->grab().toImage() != captionEnabled);
 
     QVERIFY(program.control<QRadioButton>("RedioDeltoRecy")->isChecked());
     QVERIFY(!program.control<QRadioButton>("RadioDel")->isChecked());
@@ -586,6 +595,15 @@ void TestMainWindow::environmentPageShowsResolvedFolders() {
                       tree->visualRect(model->index(1, 0)).center());
     QVERIFY(tree->selectionModel()->selectedIndexes().isEmpty());
     QVERIFY(!(model->flags(model->index(1, 0)) & Qt::ItemIsEditable));
+
+    // The six rows fit without a scroll bar over any of them; each path reads whole as a hint.
+    QVERIFY(!tree->horizontalScrollBar()->isVisible());
+    QVERIFY(!tree->verticalScrollBar()->isVisible());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QVERIFY(tree->visualRect(model->index(row, 1)).bottom() < tree->viewport()->height());
+        QCOMPARE(model->index(row, 1).data(Qt::ToolTipRole).toString(),
+                 model->index(row, 1).data().toString());
+    }
 }
 
 void TestMainWindow::closeSavesChangedSettings() {
