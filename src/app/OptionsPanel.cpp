@@ -25,6 +25,7 @@
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
+#include "schemetree/SchemeTreeDelegate.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsKeys.h"
 
@@ -173,7 +174,7 @@ public:
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
                 for (const std::string& entry : LocationEditorEntries(m_platform)) {
-                    combo->addItem(ToQString(m_platform.displayPath(entry)));
+                    combo->addItem(DisplayLocationEntry(m_platform, entry));
                 }
                 commitOnChoice(combo);
                 return combo;
@@ -224,7 +225,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, combo->currentText());
+            model->setData(index, combo->currentText().trimmed());
         } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
             model->setData(index, box->isChecked());
         } else {

@@ -142,7 +142,7 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
             case kNameColumn:
                 return ToQString(rule.pattern);
             case kPathColumn:
-                return ToQString(rule.location);
+                return ToQString(m_platform.displayPath(rule.location));
             case kSubfoldersColumn:
                 return ToQString(rule.subfolders == 1 ? SchemeText::Yes : SchemeText::No);
             case kModeColumn:
@@ -154,6 +154,9 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
                                                      nodeAt(index.row()), column);
         if (column == kSubfoldersColumn) {
             return value.checked;
+        }
+        if (column == kPathColumn) {
+            return ToQString(m_platform.displayPath(value.text));
         }
         return ToQString(value.text);
     }
@@ -195,6 +198,9 @@ bool ProtectionRuleModel::setData(const QModelIndex& index, const QVariant& valu
     EditorValue edited;
     if (column == kSubfoldersColumn) {
         edited.checked = value.toBool();
+    } else if (column == kPathColumn) {
+        // Typed in the host's form; Videra.dat keeps the drive form.
+        edited.text = m_platform.pathFromUser(ToCp936(value.toString().trimmed()));
     } else {
         edited.text = ToCp936(value.toString());
     }

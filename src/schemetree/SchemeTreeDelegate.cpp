@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "platform/Platform.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "scheme/SchemeEditor.h"
 #include "schemetree/SchemeTreeModel.h"
@@ -28,6 +30,18 @@ QPixmap Picture(const QString& name) {
 const QColor kSilver(192, 192, 192);
 
 }  // namespace
+
+// A drive entry of the location list ("  C:\") in the host's form, its indent kept; the entry of
+// all local disks is a location word and stays as it is.
+QString DisplayLocationEntry(Platform& platform, const std::string& entry) {
+    const std::size_t start = entry.find_first_not_of(' ');
+    if (start == std::string::npos || entry.find(':', start) != start + 1) {
+        return ToQString(entry);
+    }
+    return ToQString(entry.substr(0, start) + platform.displayPath(entry.substr(start)));
+}
+
+namespace {}  // namespace
 
 SchemeTreeDelegate::SchemeTreeDelegate(SchemeTreeView& view)
     : QStyledItemDelegate(&view), m_view(view) {
@@ -200,10 +214,11 @@ QWidget* SchemeTreeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // Folders are shown and typed in the host's form; the scheme keeps the drive form.
             for (const std::string& entry : m_view.editor().LocationEntries()) {
-                combo->addItem(ToQString(entry));
+                combo->addItem(DisplayLocationEntry(m_view.platform(), entry));
             }
-            combo->setEditText(ToQString(start->text));
+            combo->setEditText(ToQString(m_view.platform().displayPath(start->text)));
             // Choosing an entry commits at once, and the tree ends the edit as well.
             connect(combo, &QComboBox::activated, this, [this, combo](int) {
                 combo->setProperty(kEndedByTree, true);
@@ -243,7 +258,7 @@ void SchemeTreeDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         value.text = ToCp936(edit->text());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        value.text = ToCp936(combo->currentText());
+        value.text = m_view.platform().pathFromUser(ToCp936(combo->currentText().trimmed()));
     } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
         value.checked = box->isChecked();
     }

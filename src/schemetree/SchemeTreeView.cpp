@@ -24,7 +24,8 @@ SchemeTreeView::SchemeTreeView(SchemeTree& scheme, Platform& platform, QWidget* 
     : QTreeView(parent),
       m_scheme(scheme),
       m_editor(std::make_unique<SchemeEditor>(scheme, platform)),
-      m_model(new SchemeTreeModel(scheme, this)) {
+      m_platform(platform),
+      m_model(new SchemeTreeModel(scheme, &platform, this)) {
     setModel(m_model);
     m_delegate = new SchemeTreeDelegate(*this);
     setItemDelegate(m_delegate);

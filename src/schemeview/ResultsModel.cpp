@@ -107,8 +107,13 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            return ToQString(m_results.FindTreeGetText(row, column));
+        case Qt::ToolTipRole: {
+            const std::string text = m_results.FindTreeGetText(row, column);
+            // A found row's folder as a person reads it on this host.
+            if (column == 1 && !row.isGroup())
+                return ToQString(m_platform.displayPath(text));
+            return ToQString(text);
+        }
         case Qt::CheckStateRole:
             if (column != 0 || !m_results.hasCheckBox(row))
                 return {};

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <algorithm>
+#include <cctype>
 #include <thread>
 
 #include "ProgramState.h"
@@ -154,7 +156,7 @@ public:
     explicit SearchLog(SchemeWindow& form) : m_form(form) {}
 
     void drivePrepared(char, const std::string& line) override {
-        m_form.appendLogLine(ToQString(line));
+        m_form.appendLogLine(m_form.displayLogLine(line));
     }
     void driveStarted(std::size_t index, char, const std::string& line) override {
         replace(index, line);
@@ -169,7 +171,7 @@ public:
 private:
     void replace(std::size_t index, const std::string& line) {
         if (QListWidgetItem* item = m_form.ListBox1->item(static_cast<int>(index))) {
-            item->setText(ToQString(line));
+            item->setText(m_form.displayLogLine(line));
             item->setToolTip(item->text());
         }
     }
@@ -203,7 +205,7 @@ public:
     }
     void clearLog() override { m_form.ListBox1->clear(); }
     void addLogLine(std::string_view line) override {
-        m_form.appendLogLine(ToQString(line));
+        m_form.appendLogLine(m_form.displayLogLine(line));
         m_form.placeProgressBar();
     }
     void setProgressMaximum(std::int64_t maximum) override {
@@ -547,6 +549,31 @@ void SchemeWindow::placeProgressBar() {
     ProgressBar1->move(170, onLineZero ? 4 : -19);
 }
 
+// A log line names at most one path, after its time stamp and words and before any closing
+// words; that path is shown in the host's form.
+QString SchemeWindow::displayLogLine(std::string_view line) const {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+        if (std::isalpha(static_cast<unsigned char>(line[i])) && line[i + 1] == ':' &&
+            line[i + 2] == '\\' && (i == 0 || line[i - 1] == ' ')) {
+            start = i;
+            break;
+        }
+    }
+    if (start == std::string_view::npos)
+        return ToQString(line);
+    std::size_t end = line.size();
+    for (std::string_view closing : {CleanupText::AccessDenied, CleanupText::KeptBecause}) {
+        const std::size_t at = line.find(closing, start);
+        if (at != std::string_view::npos)
+            end = std::min(end, at);
+    }
+    std::string shown(line.substr(0, start));
+    shown += m_state.platform.displayPath(line.substr(start, end - start));
+    shown += line.substr(end);
+    return ToQString(shown);
+}
+
 // The list follows its newest line, unless the user has scrolled up to read an older one.
 void SchemeWindow::appendLogLine(const QString& line) {
     const QScrollBar* bar = ListBox1->verticalScrollBar();
@@ -814,7 +841,8 @@ void SchemeWindow::PopupMenu1Popup(const QModelIndex& index) {
         return;
     const EntryKind kind = m_state.platform.entryKind(m_selectedPath);
     if (kind == EntryKind::Directory) {
-        N8->setText(QStringLiteral("阻止删除目录") + ToQString(m_selectedPath));
+        N8->setText(QStringLiteral("阻止删除目录") +
+                    ToQString(m_state.platform.displayPath(m_selectedPath)));
         N8->setVisible(true);
         N7->setVisible(false);
         N6->setVisible(false);
@@ -827,7 +855,8 @@ void SchemeWindow::PopupMenu1Popup(const QModelIndex& index) {
         N7->setText(QStringLiteral("阻止删除扩展名为 ") + ToQString(extension) +
                     QStringLiteral(" 的文件"));
         N7->setVisible(!extension.empty());
-        N8->setText(QStringLiteral("阻止删除目录 ") + ToQString(ExtractFileDir(m_selectedPath)));
+        N8->setText(QStringLiteral("阻止删除目录 ") +
+                    ToQString(m_state.platform.displayPath(ExtractFileDir(m_selectedPath))));
         N8->setVisible(true);
     }
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QListWidget;
@@ -111,6 +112,7 @@ private:
     void placeProgressBar();
     void placePointer(int line);
     void appendLogLine(const QString& line);
+    QString displayLogLine(std::string_view line) const;
     void SetAllChecks(bool all);
     void placeNoResultsLine(bool blockedShown);
     void showError(const QString& message);

@@ -36,6 +36,7 @@
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
+#include "support/HostPathPlatform.h"
 #include "support/Sandbox.h"
 
 using namespace tidora;
@@ -82,7 +83,8 @@ struct Program {
     ProgramState& state() {
         if (!m_state) {
             m_state = std::make_unique<ProgramState>(
-                sandbox.platform(), [this](const QString& message) { errors << message; });
+                platformOverride ? *platformOverride : sandbox.platform(),
+                [this](const QString& message) { errors << message; });
         }
         return *m_state;
     }
@@ -92,6 +94,7 @@ struct Program {
     SchemeTree& scheme() { return state().scheme; }
 
     Sandbox sandbox;
+    Platform* platformOverride = nullptr;  // set before the state is first used
     QStringList errors;
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<MainWindow> form;
@@ -130,6 +133,7 @@ private slots:
     void protectionDropDownsCommitWhenChosen_data();
     void protectionDropDownsCommitWhenChosen();
     void failedRuleSaveShowsOneErrorBox();
+    void protectionFoldersAreShownAndTypedInTheHostForm();
     void panelCoversTheCatalogueButtons();
     void environmentPageShowsResolvedFolders();
     void closeSavesChangedSettings();
@@ -529,6 +533,42 @@ void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
     QTest::keyClick(nameEditor, Qt::Key_Return);
     QVERIFY(editorClosed.count() > 0 || editorClosed.wait(2000));
     QCOMPARE(program.errors.size(), 1);
+}
+
+void TestMainWindow::protectionFoldersAreShownAndTypedInTheHostForm() {
+    Program program;
+    HostPathPlatform host(program.sandbox.platform());
+    program.platformOverride = &host;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    MainWindow& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    ProtectionRuleModel* model = panel->protectionModel();
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("/Work/"));
+    QCOMPARE(model->index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("/Work/"));
+
+    QTreeView* tree = panel->optionsTree();
+    tree->edit(model->index(0, 1));
+    auto* combo = tree->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QCOMPARE(combo->itemText(0), QStringLiteral("  /"));
+    QVERIFY(model->setData(model->index(0, 1), QStringLiteral(" /tmp/cache ")));
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QCOMPARE(saved.rules().front().location, std::string("C:\\tmp\\cache\\"));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("/tmp/cache/"));
+
+    panel->OptrionNextClick();
+    QCOMPARE(panel->currentPage(), OptionsPanel::kEnvironmentPage);
+    for (int row = 0; row < panel->environmentModel()->rowCount(); ++row)
+        QVERIFY(!panel->environmentModel()->index(row, 1).data().toString().startsWith("C:"));
 }
 
 void TestMainWindow::panelCoversTheCatalogueButtons() {

@@ -14,6 +14,7 @@
 #include "schemetree/SchemeTreeModel.h"
 #include "schemetree/SchemeTreeView.h"
 #include "storage/SchemeTree.h"
+#include "support/HostPathPlatform.h"
 #include "support/Sandbox.h"
 
 using namespace tidora;
@@ -55,12 +56,21 @@ struct SchemeFixture {
 
     void open(NodeId item) { view->expand(index(item)); }
 
+    // The view again, over a platform that shows host paths.
+    void useHostPaths() {
+        host = std::make_unique<HostPathPlatform>(sandbox.platform());
+        view = std::make_unique<SchemeTreeView>(scheme, *host);
+        view->resize(618, 300);
+        view->show();
+    }
+
     void select(NodeId node) {
         view->selectionModel()->select(
             index(node), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     Sandbox sandbox;
+    std::unique_ptr<HostPathPlatform> host;
     SchemeTree scheme;
     NodeId itemA = kNoNode;
     NodeId itemB = kNoNode;
@@ -116,8 +126,33 @@ private slots:
     void expandKeysActOnItemsOnly_data();
     void expandKeysActOnItemsOnly();
     void everyItemDeleteWouldRemoveLooksSelected();
+    void locationsAreShownAndTypedInTheHostForm();
     void renderWithOneItemOpen();
 };
+
+void TestSchemeTree::locationsAreShownAndTypedInTheHostForm() {
+    SchemeFixture f;
+    f.useHostPaths();
+    f.open(f.itemB);
+    const NodeId rule = f.rule(f.itemB, 0);
+    QCOMPARE(f.index(rule, 1).data().toString(), QStringLiteral("/Temp/"));
+
+    const QModelIndex cell = f.index(rule, 1);
+    f.view->setCurrentIndex(cell);
+    f.view->edit(cell);
+    auto* combo = f.view->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("/Temp/"));
+    QCOMPARE(combo->itemText(0), QStringLiteral("  /"));
+    combo->setEditText(QStringLiteral("/Work/"));
+    QVERIFY(PressEnter(*f.view, combo));
+
+    QCOMPARE(f.scheme.record(rule).location, std::string("C:\\Work\\"));
+    QCOMPARE(f.index(rule, 1).data().toString(), QStringLiteral("/Work/"));
+    const std::unique_ptr<SchemeTree> saved = f.saved();
+    const NodeId savedItem = saved->tree().child(kNoNode, 1);
+    QCOMPARE(saved->record(saved->tree().child(savedItem, 1)).location, std::string("C:\\Work\\"));
+}
 
 void TestSchemeTree::expandKeysActOnItemsOnly_data() {
     QTest::addColumn<int>("key");

@@ -30,6 +30,7 @@
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
+#include "support/HostPathPlatform.h"
 #include "support/Sandbox.h"
 #include "support/StubPlatform.h"
 
@@ -156,6 +157,7 @@ private slots:
     void menuOfAResultRow();
     void protectingAFileNameSearchesAgain();
     void firstRunWalkReportsItsProgress();
+    void pathsAreShownInTheHostForm();
     void renderResults();
 };
 
@@ -745,6 +747,40 @@ void TestSchemeWindow::protectingAFileNameSearchesAgain() {
     QVERIFY(world.control("FindTree")->isEnabled());
     QVERIFY(!world.shown("ListBox1"));
     QCOMPARE(world.protection().rules().size(), 1u);
+}
+
+// On a host whose paths look otherwise, the results' folders, the log and the menu name folders
+// in the host's form; the search itself runs on the drive form.
+void TestSchemeWindow::pathsAreShownInTheHostForm() {
+    World world;
+    HostPathPlatform host(world.sandbox.platform());
+    world.platformOverride = &host;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\kept\\b.tmp", "b");
+    world.addItem("temp", "*.*");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    const QModelIndex row = world.resultRow(QStringLiteral("a.tmp"));
+    QCOMPARE(row.siblingAtColumn(1).data().toString(), QStringLiteral("/Temp/"));
+    QCOMPARE(row.siblingAtColumn(1).data(Qt::ToolTipRole).toString(), QStringLiteral("/Temp/"));
+    world.form->PopupMenu1Popup(row);
+    QCOMPARE(world.action("N8")->text(), QStringLiteral("阻止删除目录 /Temp"));
+    world.form->PopupMenu1Popup(world.resultRow(QStringLiteral("kept")));
+    QCOMPARE(world.action("N8")->text(), QStringLiteral("阻止删除目录/Temp/kept/"));
+
+    // The kept folder's line names it in the host's form, its words around it unchanged.
+    ResultsModel& model = world.form->resultsModel();
+    QVERIFY(
+        model.setData(world.resultRow(QStringLiteral("b.tmp")), Qt::Unchecked, Qt::CheckStateRole));
+    world.options().selectDeletionMethod(DeletionMethod::RecycleBin);
+    world.form->Del2RecyButtonClick();
+    const QStringList kept = world.log().filter(QStringLiteral("保留文件夹"));
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(kept.front().endsWith(
+        QStringLiteral("保留文件夹  /Temp/kept/ 其中有未勾选或被阻止删除的项目")));
+    QVERIFY(world.log().filter(QStringLiteral("C:\\")).isEmpty());
 }
 
 void TestSchemeWindow::firstRunWalkReportsItsProgress() {
