@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -89,6 +90,7 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     m_ProgressBar1->setGeometry(0, kHeight - 1, kWidth, 1);
     m_ProgressBar1->hide();
 
+    setFocusPolicy(Qt::StrongFocus);  // the catalogue's keys arrive at the window itself
     setFixedSize(kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();
@@ -101,6 +103,34 @@ MainWindow::~MainWindow() = default;
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FormActivate();
+}
+
+// Without a mouse: the arrow keys move the catalogue's highlight, Enter opens the scheme under
+// it, Escape closes the options panel.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            m_catalogue->moveHighlight(-1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            m_catalogue->moveHighlight(1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_catalogue->openHighlighted();
+            break;
+        case Qt::Key_Escape:
+            if (m_optionsPanel->isVisible()) {
+                m_optionsPanel->CloseOptrionPanelButton1Click();
+            }
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
 }
 
 void MainWindow::FormActivate() {

@@ -249,6 +249,37 @@ void SchemeCatalogue::hideHighlight() {
     m_panel->hide();
 }
 
+void SchemeCatalogue::moveHighlight(int step) {
+    if (m_columns.empty() || unfolded() || m_covered) {
+        return;
+    }
+    const int count = m_columns.columnCount();
+    const int target = m_columns.hasCurrent()
+                           ? std::clamp(m_columns.currentColumn() + step, 0, count - 1)
+                           : m_columns.leftColumn();
+    const int pageSize = CatalogueColumns::kPageColumns;
+    int left = m_columns.leftColumn();
+    if (target < left) {
+        left = target;
+    } else if (target >= left + pageSize) {
+        left = target - pageSize + 1;
+    }
+    if (left != m_columns.leftColumn()) {
+        m_timer->stop();
+        hideHighlight();
+        m_columns.setLeftColumn(left);
+        m_grid->update();
+    }
+    m_columns.setCurrentColumn(target);
+    startSlide();
+}
+
+void SchemeCatalogue::openHighlighted() {
+    if (m_columns.hasCurrent() && !unfolded() && !m_covered) {
+        StringGrid1SelBmpClick();
+    }
+}
+
 void SchemeCatalogue::NextPageMorphButtonClick() {
     if (m_columns.nextPage()) {
         m_timer->stop();

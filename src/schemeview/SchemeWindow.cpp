@@ -202,6 +202,7 @@ public:
             widget->hide();
         f.ProgressBar1->show();
         f.setLogShown(true);
+        f.setFocus(Qt::OtherFocusReason);  // the trees are gone; the window keeps the keys
     }
     void clearLog() override { m_form.ListBox1->clear(); }
     void addLogLine(std::string_view line) override {
@@ -238,6 +239,7 @@ SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
+    setFocusPolicy(Qt::StrongFocus);
     createControls();
     LayOut();
 }
@@ -263,6 +265,7 @@ void SchemeWindow::createControls() {
         emptyFindTree();
     });
     connect(Tree1, &SchemeTreeView::itemsChanged, this, &SchemeWindow::UpdateSchemeButtons);
+    Tree1->installEventFilter(this);
 
     FindTree = new ResultsView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
@@ -292,6 +295,7 @@ void SchemeWindow::createControls() {
         PopupMenu1Popup(FindTree->indexAt(position));
         PopupMenu1->exec(FindTree->viewport()->mapToGlobal(position));
     });
+    FindTree->installEventFilter(this);
     FindTree->hide();
 
     ListBox1 = new QListWidget(this);
@@ -477,6 +481,8 @@ void SchemeWindow::showScheme(const QRect& mainGeometry, const QString& caption)
     LayOut();
     FormShow();
     show();
+    activateWindow();  // the main window goes out of sight: the keys come here now
+    focusTree(Tree1, Tree1->model()->index(0, 0));
 }
 
 void SchemeWindow::FormShow() {
@@ -670,6 +676,8 @@ void SchemeWindow::ButtonSearchClick() {
     setLogShown(false);
     clockgif->hide();
     FindTree->layoutColumns();
+    if (Shown(FindTree, this))
+        focusTree(FindTree, m_findModel->index(1, 0));
 }
 
 void SchemeWindow::emptyFindTree() {
@@ -706,6 +714,7 @@ void SchemeWindow::BackButtonClick() {
         UpdateSchemeButtons();
         SeleAll->show();
         fsel->show();
+        focusTree(Tree1, Tree1->model()->index(0, 0));
     }
     setLogShown(false);
     clockgif->setVisible(false);
@@ -939,7 +948,57 @@ void SchemeWindow::showError(const QString& message) {
     }
 }
 
+// Without a mouse: Escape acts as the back button wherever it is shown, Ctrl+Enter as the one
+// action button shown (search, delete, delete to the recycle bin). Space ticks the focused row
+// of either tree.
+bool SchemeWindow::handleWindowKey(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Escape) {
+        if (Shown(StopButton, this)) {
+            StopButtonClick();
+        } else if (Shown(BackButton, this)) {
+            BackButtonClick();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (!enter || !(key.modifiers() & Qt::ControlModifier))
+        return false;
+    if (Shown(ButtonSearch, this)) {
+        ButtonSearchClick();
+    } else if (Shown(DelButton, this)) {
+        DelButtonClick();
+    } else if (Shown(Del2RecyButton, this)) {
+        Del2RecyButtonClick();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SchemeWindow::keyPressEvent(QKeyEvent* event) {
+    if (handleWindowKey(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The tree shown takes the keyboard focus, on its first row when none has it yet.
+void SchemeWindow::focusTree(QTreeView* tree, const QModelIndex& first) {
+    tree->setFocus(Qt::OtherFocusReason);
+    if (!tree->currentIndex().isValid() && first.isValid())
+        tree->setCurrentIndex(first);
+}
+
 bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The trees pass the window's keys on; an open editor has the keys itself, and its Escape
+    // only closes it.
+    if (event->type() == QEvent::KeyPress && (watched == Tree1 || watched == FindTree) &&
+        handleWindowKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == StopButton) {
             StopButtonClick();

@@ -97,6 +97,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class SearchLog;
@@ -116,6 +117,8 @@ private:
     void SetAllChecks(bool all);
     void placeNoResultsLine(bool blockedShown);
     void showError(const QString& message);
+    bool handleWindowKey(const QKeyEvent& key);
+    void focusTree(QTreeView* tree, const QModelIndex& first);
     void emptyFindTree();
     QString lastLogLine() const;
 

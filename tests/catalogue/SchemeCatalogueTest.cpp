@@ -367,6 +367,30 @@ private slots:
         QVERIFY(memo->cursorRect().bottom() <= memo->viewport()->height());
     }
 
+    // The arrows step through the schemes and page when the highlight leaves the page.
+    void arrowKeysMoveTheHighlightAcrossPages() {
+        makeCatalogue({"s0", "s1", "s2", "s3", "s4", "s5", "s6"});
+        m_catalogue->moveHighlight(1);  // nothing highlighted yet: the page's first scheme
+        QCOMPARE(m_catalogue->columns().currentColumn(), 0);
+        for (int step = 0; step < 5; ++step) {
+            m_catalogue->moveHighlight(1);
+        }
+        QCOMPARE(m_catalogue->columns().currentColumn(), 5);
+        QCOMPARE(m_catalogue->columns().leftColumn(), 1);
+        finishSlide();
+        QCOMPARE(control("StringGridSelPanel")->x(), 75 + 480);
+        for (int step = 0; step < 9; ++step) {
+            m_catalogue->moveHighlight(-1);
+        }
+        QCOMPARE(m_catalogue->columns().currentColumn(), 0);
+        QCOMPARE(m_catalogue->columns().leftColumn(), 0);
+
+        QSignalSpy opened(m_catalogue, &SchemeCatalogue::openScheme);
+        finishSlide();
+        m_catalogue->openHighlighted();
+        QCOMPARE(opened.count(), 1);
+    }
+
     void openingEmitsThePathAndName() {
         makeCatalogue({"a", "浏览器缓存"});
         QSignalSpy opened(m_catalogue, &SchemeCatalogue::openScheme);
