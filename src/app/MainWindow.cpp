@@ -16,6 +16,7 @@
 #include "protection/ProtectionStore.h"
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
+#include "schemeview/ProgramIcon.h"
 #include "schemeview/ProgramState.h"
 #include "schemeview/TransientMessage.h"
 #include "settings/OptionsModel.h"
@@ -25,6 +26,12 @@
 namespace tidora {
 
 namespace {
+
+// A window of its own with a caption, minimise and close, so that it has a taskbar entry and
+// its icon; the fixed size keeps its frame small and unresizable.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint;
 
 constexpr int kBandLeft = 45;
 constexpr int kUpperBandTop = 65;
@@ -42,9 +49,10 @@ QLabel* MakeBand(QWidget* parent, const QString& name, int top) {
 }  // namespace
 
 MainWindow::MainWindow(ProgramState& state, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_state(state) {
+    : QWidget(parent, kWindowFlags), m_state(state) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tidora 测试版第三版 ZKV"));
+    setWindowIcon(ProgramIcon());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);

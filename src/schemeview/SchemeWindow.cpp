@@ -19,6 +19,7 @@
 #include <cctype>
 #include <thread>
 
+#include "ProgramIcon.h"
 #include "ProgramState.h"
 #include "ResultsModel.h"
 #include "ResultsView.h"
@@ -229,7 +230,8 @@ private:
 };
 
 SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::Tool),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_state(state),
       m_results(std::make_unique<SearchResults>()) {
     InitPictures();
@@ -240,6 +242,7 @@ SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setFocusPolicy(Qt::StrongFocus);
+    setWindowIcon(ProgramIcon());
     createControls();
     LayOut();
 }

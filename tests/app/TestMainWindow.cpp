@@ -142,6 +142,7 @@ private slots:
     void damagedSchemeShowsItsError();
     void unreadableRulesStopTheSearch();
     void transientMessageGoesAway();
+    void ownsATaskbarEntryWithAFixedFrame();
     void walkProgressShowsTheBar();
     void renders();
 };
@@ -766,6 +767,20 @@ void TestMainWindow::unreadableRulesStopTheSearch() {
     form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
     QCOMPARE(program.errors.size(), 1);
     QVERIFY(!program.state().protectionLoadError.has_value());
+}
+
+// A tool window has no taskbar entry: the main window is a window of its own, fixed in size,
+// with the program's icon when the icon is compiled in.
+void TestMainWindow::ownsATaskbarEntryWithAFixedFrame() {
+    Program program;
+    MainWindow& form = program.start();
+    QCOMPARE(form.windowType(), Qt::Window);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.minimumSize(), QSize(750, 450));
+    QCOMPARE(form.maximumSize(), QSize(750, 450));
+    if (!QFile::exists(PicturePath(QStringLiteral("tidora-32.png"))))
+        QSKIP("the application icon is not compiled in yet");
+    QVERIFY(!form.windowIcon().isNull());
 }
 
 void TestMainWindow::transientMessageGoesAway() {
