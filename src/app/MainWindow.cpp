@@ -64,7 +64,7 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
 
     // The settings come first: the options panel mirrors the model as it is created.
     if (Status loaded = m_state.settings.load(m_state.platform); !loaded) {
-        showError(ToQString(loaded.error));
+        showError(QStringLiteral("无法读取设置文件。\n") + ToQString(loaded.error));
     }
     m_state.options.applyLoadedLines();
 
@@ -159,7 +159,8 @@ void MainWindow::OptionsPanelClosed() {
 void MainWindow::OpenScheme(const std::string& path, const QString& name) {
     const SchemeOpenOutcome outcome = m_state.scheme.OpenScheme(m_state.platform, path);
     if (!outcome.status) {
-        showError(ToQString(outcome.status.error->message));
+        showError(QStringLiteral("无法打开清理方案。\n") +
+                  ToQString(outcome.status.error->message));
         return;
     }
     if (!outcome.opened) {
@@ -207,7 +208,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_closed = true;
     emit closing();
     if (Status saved = m_state.options.saveAtClose(m_state.platform); !saved) {
-        showError(ToQString(saved.error));
+        showError(QStringLiteral("无法保存设置。\n") + ToQString(saved.error));
     }
     event->accept();
     emit closed();

@@ -651,7 +651,8 @@ void OptionsPanel::buildProtectionPage() {
     }
     m_OptrionTreeview->header()->setStretchLastSection(true);
     if (TreeStreamStatus status = m_protectionModel->reload(); !status) {
-        emit errorMessage(ToQString(status.error->message));
+        emit errorMessage(QStringLiteral("无法读取防止误删规则。\n") +
+                          ToQString(status.error->message));
     }
     m_OptrionTreeview->setUpdatesEnabled(true);
     m_OptrionTreeview->show();

@@ -16,8 +16,10 @@ constexpr int kPathColumn = 1;
 constexpr int kSubfoldersColumn = 2;
 constexpr int kModeColumn = 3;
 
+// The box says what failed in the interface's words; the file's own error follows.
 QString StatusMessage(const TreeStreamStatus& status) {
-    return status.error ? ToQString(status.error->message) : QString();
+    return QStringLiteral("无法保存防止误删规则。\n") +
+           (status.error ? ToQString(status.error->message) : QString());
 }
 
 }  // namespace

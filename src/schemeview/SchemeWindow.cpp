@@ -268,6 +268,9 @@ void SchemeWindow::createControls() {
         emptyFindTree();
     });
     connect(Tree1, &SchemeTreeView::itemsChanged, this, &SchemeWindow::UpdateSchemeButtons);
+    connect(Tree1, &SchemeTreeView::saveFailed, this, [this](const QString& message) {
+        showError(QStringLiteral("无法保存清理方案。\n") + message);
+    });
     Tree1->installEventFilter(this);
 
     FindTree = new ResultsView(this);

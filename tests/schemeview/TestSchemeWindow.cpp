@@ -140,6 +140,7 @@ private slots:
     void searchEndsInResultsWithTheSummary_data();
     void searchEndsInResultsWithTheSummary();
     void searchWithoutResultsEndsBeforeTheBackButton();
+    void failedSchemeSaveShowsAnErrorBox();
     void searchThatCannotRunSaysWhy_data();
     void searchThatCannotRunSaysWhy();
     void blockedResultsAreOfferedButHidden();
@@ -245,6 +246,20 @@ void TestSchemeWindow::searchWithoutResultsEndsBeforeTheBackButton() {
     world.form->BackButtonClick();
     QCOMPARE(back.count(), 1);
     QVERIFY(!world.form->isVisible());
+}
+
+// An edit that cannot be written to the scheme file says so; the change stays in the window.
+void TestSchemeWindow::failedSchemeSaveShowsAnErrorBox() {
+    World world;
+    world.addItem("temp", "*.tmp");
+    QVERIFY(world.scheme().OpenScheme(world.sandbox.platform(), "C:\\Missing\\s.kqs").status.ok());
+    world.open();
+    auto* tree = world.control<QTreeView>("Tree1");
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    tree->selectionModel()->select(tree->currentIndex(), QItemSelectionModel::ClearAndSelect);
+    world.form->buttonDelSCFAClick();
+    QCOMPARE(world.errors.size(), 1);
+    QVERIFY(world.errors.front().startsWith(QStringLiteral("无法保存清理方案。")));
 }
 
 void TestSchemeWindow::searchThatCannotRunSaysWhy_data() {
