@@ -26,6 +26,7 @@
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 #include "schemetree/SchemeTreeDelegate.h"
+#include "schemeview/DarkScrollBars.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsKeys.h"
 
@@ -442,6 +443,7 @@ void OptionsPanel::createProtectionPage() {
                                        QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::SelectedClicked);
     m_OptrionTreeview->setItemDelegate(new RuleEditorDelegate(m_platform, m_OptrionTreeview));
+    ApplyDarkScrollBars(*m_OptrionTreeview);
     m_OptrionTreeview->header()->setFixedHeight(18);
     m_OptrionTreeview->setStyleSheet(QStringLiteral(
         "QTreeView { background: black; color: white; }"

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <thread>
 
+#include "DarkScrollBars.h"
 #include "ProgramIcon.h"
 #include "ProgramState.h"
 #include "ResultsModel.h"
@@ -272,6 +273,7 @@ void SchemeWindow::createControls() {
         showError(QStringLiteral("无法保存清理方案。\n") + message);
     });
     Tree1->installEventFilter(this);
+    ApplyDarkScrollBars(*Tree1);
 
     FindTree = new ResultsView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
@@ -302,6 +304,7 @@ void SchemeWindow::createControls() {
         PopupMenu1->exec(FindTree->viewport()->mapToGlobal(position));
     });
     FindTree->installEventFilter(this);
+    ApplyDarkScrollBars(*FindTree);
     FindTree->hide();
 
     ListBox1 = new QListWidget(this);
@@ -317,6 +320,7 @@ void SchemeWindow::createControls() {
         listPalette.setColor(QPalette::Text, QColor(233, 239, 245));
         ListBox1->setPalette(listPalette);
     }
+    ApplyDarkScrollBars(*ListBox1);
     ListBox1->hide();
     connect(ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SchemeWindow::placeProgressBar);
@@ -437,7 +441,9 @@ void SchemeWindow::LayOut() {
     BackupCaption->move(BackupCaption->x(), Tree1->y());
     FindTree->setGeometry(Tree1->x(), up.top() + up.height(), Tree1->width(),
                           down.top() - up.top() - up.height());
-    FindOverHintEdit->setGeometry(FindTree->x() + 45, down.top() + 6, Tree1->width() - 45 - 80, 16);
+    // The summary sits below the band's line, which would otherwise run through its words.
+    FindOverHintEdit->setGeometry(FindTree->x() + 45, down.top() + 12, Tree1->width() - 45 - 80,
+                                  16);
     ButtonNewSCFA->move(Tree1->x() + Tree1->width() - 2 * 43 - 6, up.top() + up.height() + 7);
     buttonDelSCFA->move(Tree1->x() + Tree1->width() - 43, up.top() + up.height() + 7);
 

@@ -469,6 +469,14 @@ void TestSchemeWindow::logFollowsTheNewestLineUnlessScrolledAway() {
     QScrollBar* bar = list->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), scrolledAway ? 0 : bar->maximum());
+
+    // The scroll bar is dark like the window around it.
+    const QImage look = bar->grab().toImage();
+    qint64 lightness = 0;
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x)
+            lightness += look.pixelColor(x, y).lightness();
+    QVERIFY(lightness / (look.width() * look.height()) < 80);
 }
 
 void TestSchemeWindow::cleanupDeletesOnlyCheckedRows() {
