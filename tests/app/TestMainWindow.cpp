@@ -457,6 +457,13 @@ void TestMainWindow::protectionEditorsCommitThroughTheTree() {
     QVERIFY(editorClosed.wait(2000));
     QVERIFY(saved.load(program.sandbox.platform()).ok());
     QCOMPARE(saved.rules().front().mode, Sandbox::Cp936("视觉提示"));
+
+    // The subfolders box sits in the middle of its cell, 4 pixels left of the centre.
+    const QModelIndex subfolders = model->index(0, 2);
+    tree->edit(subfolders);
+    auto* box = tree->viewport()->findChild<QCheckBox*>();
+    QVERIFY(box);
+    QCOMPARE(box->x(), tree->visualRect(subfolders).center().x() - 4);
     QVERIFY(program.errors.isEmpty());
 }
 
