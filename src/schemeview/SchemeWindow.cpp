@@ -352,6 +352,22 @@ void SchemeWindow::createControls() {
     ButtonSearch = MakeButton(this, "ButtonSearch", 60, 32, 50);
     DelButton = MakeButton(this, "DelButton", 60, 26, 50);
     Del2RecyButton = MakeButton(this, "Del2RecyButton", 66, 32, 50);
+    // The picture buttons carry no text: their names for a screen reader and their hints,
+    // with the keys that do the same.
+    const std::pair<QWidget*, QString> buttonNames[] = {
+        {BackButton, QStringLiteral("返回 (Esc)")},
+        {ButtonNewSCFA, QStringLiteral("新建")},
+        {buttonDelSCFA, QStringLiteral("删除")},
+        {SeleAll, QStringLiteral("全选")},
+        {fsel, QStringLiteral("反选")},
+        {ButtonSearch, QStringLiteral("搜索 (Ctrl+Enter)")},
+        {DelButton, QStringLiteral("删除 (Ctrl+Enter)")},
+        {Del2RecyButton, QStringLiteral("删除到回收站 (Ctrl+Enter)")},
+    };
+    for (const auto& [button, name] : buttonNames) {
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
     connect(BackButton, &TepMorphButton::clicked, this, &SchemeWindow::BackButtonClick);
     connect(ButtonNewSCFA, &TepMorphButton::clicked, this, &SchemeWindow::ButtonNewSCFAClick);
     connect(buttonDelSCFA, &TepMorphButton::clicked, this, &SchemeWindow::buttonDelSCFAClick);
@@ -365,6 +381,8 @@ void SchemeWindow::createControls() {
 
     StopButton = MakePicture(this, "StopButton", QStringLiteral("StopButton.png"), {62, 30});
     StopButton->setCursor(Qt::PointingHandCursor);
+    StopButton->setAccessibleName(QStringLiteral("停止 (Esc)"));
+    StopButton->setToolTip(StopButton->accessibleName());
     StopButton->installEventFilter(this);
     StopButton->hide();
     ShowOrHintVideraNode = MakeAnimation(this, "ShowOrHintVideraNode",
