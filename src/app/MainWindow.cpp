@@ -81,6 +81,8 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     m_OptrionButton->setDownGlyph(QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "down")));
     m_OptrionButton->setGlyphsTransparent(true);
     m_OptrionButton->setInterval(50);
+    m_OptrionButton->setAccessibleName(QStringLiteral("选项"));
+    m_OptrionButton->setToolTip(m_OptrionButton->accessibleName());
     m_OptrionButton->setGeometry(kBandLeft, kUpperBandTop + kBandHeight + 3, 60, 24);
     connect(m_OptrionButton, &TepMorphButton::clicked, this, &MainWindow::OptrionButtonClick);
 

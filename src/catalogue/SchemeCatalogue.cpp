@@ -117,6 +117,16 @@ void SchemeCatalogue::createControls(QWidget* mainWindow) {
     m_deleteButton = MakeMorphButton("ladel", m_panel, QRect(24, 47, 24, 16), 50);
     m_renameButton = MakeMorphButton("Rename", m_panel, QRect(51, 47, 26, 16), 50);
     m_foldButton = MakeMorphButton("Closebutton", m_panel, QRect(80, 47, 16, 16), 50);
+    // Names for a screen reader and hints; the arrow keys and Enter do what the icons do.
+    const std::pair<QWidget*, QString> buttonNames[] = {
+        {m_nextPage, QStringLiteral("下一页")},     {m_previousPage, QStringLiteral("上一页")},
+        {m_newScheme, QStringLiteral("新建")},      {m_deleteButton, QStringLiteral("删除")},
+        {m_renameButton, QStringLiteral("重命名")}, {m_foldButton, QStringLiteral("收起")},
+    };
+    for (const auto& [button, name] : buttonNames) {
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
     connect(m_deleteButton, &TepMorphButton::clicked, this, &SchemeCatalogue::ladelClick);
     connect(m_renameButton, &TepMorphButton::clicked, this, &SchemeCatalogue::RenameClick);
     connect(m_foldButton, &TepMorphButton::clicked, this, &SchemeCatalogue::ClosebuttonClick);
