@@ -15,6 +15,7 @@
 #include "epMorph.h"
 #include "protection/ProtectionStore.h"
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "schemeview/ProgramIcon.h"
 #include "schemeview/ProgramState.h"
@@ -41,7 +42,7 @@ constexpr int kLowerBandTop = 300;
 QLabel* MakeBand(QWidget* parent, const QString& name, int top) {
     auto* band = new QLabel(parent);
     band->setObjectName(name);
-    band->setPixmap(QPixmap(PicturePath(name + QStringLiteral(".jpg"))));
+    band->setPixmap(SharpPicture(PicturePath(name + QStringLiteral(".jpg"))));
     band->setGeometry(kBandLeft, top, 660, kBandHeight);
     return band;
 }

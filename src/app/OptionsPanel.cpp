@@ -23,6 +23,7 @@
 #include "locations/Locations.h"
 #include "protection/ProtectionRule.h"
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 #include "schemetree/SchemeTreeDelegate.h"
@@ -140,9 +141,9 @@ TepMorphButton* MakeMorphButton(QWidget* parent, const QString& name, quint32 in
 QLabel* MakePicture(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    const QPixmap picture(PicturePath(name + QStringLiteral(".png")));
+    const QPixmap picture = SharpPicture(PicturePath(name + QStringLiteral(".png")));
     label->setPixmap(picture);
-    label->resize(picture.size());
+    label->resize(picture.deviceIndependentSize().toSize());
     return label;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/Platform.h"
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/SchemeEditor.h"
 #include "schemetree/SchemeTreeModel.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr const char* kEndedByTree = "tidoraEndedByTree";
 
 QPixmap Picture(const QString& name) {
-    return QPixmap(PicturePath(name + QStringLiteral(".png")));
+    return SharpPicture(PicturePath(name + QStringLiteral(".png")));
 }
 
 const QColor kSilver(192, 192, 192);

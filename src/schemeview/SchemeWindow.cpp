@@ -31,6 +31,7 @@
 #include "protection/ProtectionStore.h"
 #include "protection/RuleCommands.h"
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "schemetree/SchemeTreeView.h"
 #include "search/FirstRunWalk.h"
@@ -94,7 +95,7 @@ TepMorphButton* MakeButton(QWidget* parent, const char* name, int width, int hei
 QLabel* MakePicture(QWidget* parent, const char* name, const QString& file, QSize size) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setPixmap(QPixmap(PicturePath(file)));
+    label->setPixmap(SharpPicture(PicturePath(file)));
     label->resize(size);
     return label;
 }
@@ -114,8 +115,8 @@ class LogLineDelegate : public QStyledItemDelegate {
 public:
     explicit LogLineDelegate(QObject* parent)
         : QStyledItemDelegate(parent),
-          m_ok(PicturePath(QStringLiteral("OkImage.png"))),
-          m_bullet(PicturePath(QStringLiteral("ListBoxLists.png"))) {}
+          m_ok(SharpPicture(PicturePath(QStringLiteral("OkImage.png")))),
+          m_bullet(SharpPicture(PicturePath(QStringLiteral("ListBoxLists.png")))) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
