@@ -1016,11 +1016,12 @@ void SchemeWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// The tree shown takes the keyboard focus, on its first row when none has it yet.
+// The tree shown takes the keyboard focus, on its first row when none has it yet. The row is
+// not selected: the delete button removes only what the user selected.
 void SchemeWindow::focusTree(QTreeView* tree, const QModelIndex& first) {
     tree->setFocus(Qt::OtherFocusReason);
     if (!tree->currentIndex().isValid() && first.isValid())
-        tree->setCurrentIndex(first);
+        tree->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
 }
 
 bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {

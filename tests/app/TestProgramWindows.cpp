@@ -100,7 +100,11 @@ void TestProgramWindows::aWholeCleanByKeyboard() {
     QVERIFY(QTest::qWaitForWindowActive(&scheme));
     QCOMPARE(run.state->scheme.currentSchemePath(), std::string("C:\\Tidora\\b.kqs"));
 
-    // Space ticks the focused item, Ctrl+Enter searches, then cleans.
+    // The first item has the focus but is not selected for the delete button. Space ticks it,
+    // Ctrl+Enter searches, then cleans.
+    QVERIFY(run.state->scheme.tree().childCount(kNoNode) == 1);
+    QVERIFY(!run.state->scheme.tree().hasState(run.state->scheme.tree().child(kNoNode, 0),
+                                               NodeState::Selected));
     Press(Qt::Key_Space);
     const NodeId item = run.state->scheme.tree().child(kNoNode, 0);
     QCOMPARE(int(run.state->scheme.tree().attributes(item).checkState), int(csCheckedNormal));
