@@ -1,5 +1,6 @@
 #include "app/OptionsPanel.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -729,7 +730,17 @@ void OptionsPanel::setToggleGlyphs() {
     m_ActriveViDeraButton->setActiveGlyph(QImage(PicturePath(active + QStringLiteral(".png"))));
 }
 
+// An editor still open when the panel closes or changes page ends as if the user had left it:
+// what it holds is committed and saved, not lost with the page.
+void OptionsPanel::commitOpenEditor() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && m_OptrionTreeview->viewport()->isAncestorOf(focused)) {
+        m_OptrionTreeview->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void OptionsPanel::CloseOptrionPanelButton1Click() {
+    commitOpenEditor();
     m_OptrionTreeview->setUpdatesEnabled(false);
     m_protectionModel->clear();
     m_environmentModel->clear();
@@ -742,6 +753,7 @@ void OptionsPanel::CloseOptrionPanelButton1Click() {
 }
 
 void OptionsPanel::OptrionNextClick() {
+    commitOpenEditor();
     const auto& cycle = PageCycle();
     const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
     const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());
@@ -752,6 +764,7 @@ void OptionsPanel::OptrionNextClick() {
 }
 
 void OptionsPanel::OptrionBackClick() {
+    commitOpenEditor();
     const auto& cycle = PageCycle();
     const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
     const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());

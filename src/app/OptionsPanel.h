@@ -85,6 +85,7 @@ private:
     void buildProtectionPage();
     void buildEnvironmentPage();
     void setToggleGlyphs();
+    void commitOpenEditor();
     void describe(int number);
     void watchForDescription(QWidget* widget, int number);
 

@@ -133,6 +133,7 @@ private slots:
     void protectionDropDownsCommitWhenChosen_data();
     void protectionDropDownsCommitWhenChosen();
     void failedRuleSaveShowsOneErrorBox();
+    void closingThePanelKeepsATypedRuleName();
     void protectionFoldersAreShownAndTypedInTheHostForm();
     void panelCoversTheCatalogueButtons();
     void environmentPageShowsResolvedFolders();
@@ -518,6 +519,30 @@ void TestMainWindow::protectionDropDownsCommitWhenChosen() {
     QVERIFY(saved.load(program.sandbox.platform()).ok());
     const tWhatFind rule = saved.rules().front();
     QCOMPARE(ToQString(column == 1 ? rule.location : rule.mode), shown);
+    QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::closingThePanelKeepsATypedRuleName() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    MainWindow& form = program.start();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    panel->ButtonNewVideraClick();
+    auto* nameEditor = panel->optionsTree()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(nameEditor);
+    QVERIFY(nameEditor->hasFocus());
+    nameEditor->setText(QStringLiteral("草稿.doc"));
+
+    panel->CloseOptrionPanelButton1Click();
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QCOMPARE(saved.rules().size(), std::size_t{1});
+    QCOMPARE(saved.rules().front().pattern, Sandbox::Cp936("草稿.doc"));
     QVERIFY(program.errors.isEmpty());
 }
 
