@@ -1,5 +1,6 @@
 #include "app/OptionsPanel.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,17 +24,20 @@
 #include "locations/Locations.h"
 #include "protection/ProtectionRule.h"
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
+#include "schemetree/SchemeTreeDelegate.h"
+#include "schemeview/DarkScrollBars.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsKeys.h"
 
 namespace tidora {
 
-const QString TOptionsPanel::kDeletionPage = QStringLiteral("删除方式");
-const QString TOptionsPanel::kProtectionPage = QStringLiteral("防止误删");
-const QString TOptionsPanel::kEnvironmentPage = QStringLiteral("环境目录");
-const QString TOptionsPanel::kOtherPage = QStringLiteral("其它设置");
+const QString OptionsPanel::kDeletionPage = QStringLiteral("删除方式");
+const QString OptionsPanel::kProtectionPage = QStringLiteral("防止误删");
+const QString OptionsPanel::kEnvironmentPage = QStringLiteral("环境目录");
+const QString OptionsPanel::kOtherPage = QStringLiteral("其它设置");
 
 namespace {
 
@@ -47,8 +51,8 @@ constexpr QPoint kPageIconPlace(10, 81);
 
 const std::array<QString, 4>& PageCycle() {
     static const std::array<QString, 4> cycle = {
-        TOptionsPanel::kDeletionPage, TOptionsPanel::kProtectionPage,
-        TOptionsPanel::kEnvironmentPage, TOptionsPanel::kOtherPage};
+        OptionsPanel::kDeletionPage, OptionsPanel::kProtectionPage, OptionsPanel::kEnvironmentPage,
+        OptionsPanel::kOtherPage};
     return cycle;
 }
 
@@ -79,13 +83,13 @@ QString OptionDescription(int number) {
 }
 
 QString PageDescription(const QString& page) {
-    if (page == TOptionsPanel::kDeletionPage) {
+    if (page == OptionsPanel::kDeletionPage) {
         return QStringLiteral("选择适合您的删除方式。");
     }
-    if (page == TOptionsPanel::kProtectionPage) {
+    if (page == OptionsPanel::kProtectionPage) {
         return QStringLiteral("防止有用的文件被错误地清理。");
     }
-    if (page == TOptionsPanel::kEnvironmentPage) {
+    if (page == OptionsPanel::kEnvironmentPage) {
         return QStringLiteral("允许用户在\"删除规则\"中使用环境目录变量来设定搜索范围。");
     }
     return QStringLiteral("调整Tidora的其它设置。");
@@ -108,12 +112,19 @@ void PaintBlack(QWidget* widget) {
     widget->setAutoFillBackground(true);
 }
 
+// A disabled option is drawn dim grey on black, so that it reads as unavailable, not broken.
+const QColor kDisabledBase(0x50, 0x50, 0x50);
+const QColor kDisabledText(0x80, 0x80, 0x80);
+
 // Option buttons and check boxes draw their indicator on a light base, readable on black.
 void PaintOptionControl(QWidget* control) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, QColor(0xE1, 0xE1, 0xE1));
     palette.setColor(QPalette::Text, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::Base, kDisabledBase);
+    palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
     control->setPalette(palette);
 }
 
@@ -131,9 +142,9 @@ TepMorphButton* MakeMorphButton(QWidget* parent, const QString& name, quint32 in
 QLabel* MakePicture(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    const QPixmap picture(PicturePath(name + QStringLiteral(".png")));
+    const QPixmap picture = SharpPicture(PicturePath(name + QStringLiteral(".png")));
     label->setPixmap(picture);
-    label->resize(picture.size());
+    label->resize(picture.deviceIndependentSize().toSize());
     return label;
 }
 
@@ -145,6 +156,9 @@ QLineEdit* MakeCaptionBox(QWidget* parent, const QString& name, std::string_view
     box->setFocusPolicy(Qt::NoFocus);  // caption boxes hand the focus to their control
     box->setFont(SongTi(13));
     PaintBlack(box);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    box->setPalette(palette);
     return box;
 }
 
@@ -161,9 +175,11 @@ public:
             case 1: {
                 auto* combo = new QComboBox(parent);
                 combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
                 for (const std::string& entry : LocationEditorEntries(m_platform)) {
-                    combo->addItem(ToQString(entry));
+                    combo->addItem(DisplayLocationEntry(m_platform, entry));
                 }
+                commitOnChoice(combo);
                 return combo;
             }
             case 2: {
@@ -172,13 +188,31 @@ public:
                 return box;
             }
             case 3: {
+                // The two modes, the hint first; the box also takes a typed mode, which acts as
+                // a visual hint unless it is the blocking one.
                 auto* combo = new QComboBox(parent);
-                combo->addItem(ToQString(ProtectionText::Block));
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
                 combo->addItem(ToQString(ProtectionText::Hint));
+                combo->addItem(ToQString(ProtectionText::Block));
+                commitOnChoice(combo);
                 return combo;
             }
         }
         return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    // The check box sits in the middle of its cell, 4 pixels to the left of the centre; the
+    // text editors cover the cell.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        if (index.column() == 2) {
+            QRect rect = option.rect;
+            rect.setLeft(rect.center().x() - 4);
+            editor->setGeometry(rect);
+            return;
+        }
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -194,7 +228,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, combo->currentText());
+            model->setData(index, combo->currentText().trimmed());
         } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
             model->setData(index, box->isChecked());
         } else {
@@ -208,13 +242,22 @@ public:
     }
 
 private:
+    // Choosing an entry from the list commits at once and ends the edit, which saves.
+    void commitOnChoice(QComboBox* combo) const {
+        connect(combo, &QComboBox::activated, this, [this, combo](int) {
+            auto* self = const_cast<RuleEditorDelegate*>(this);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+    }
+
     Platform& m_platform;
 };
 
 }  // namespace
 
-TOptionsPanel::TOptionsPanel(Platform& platform, SettingsList& settings, OptionsModel& options,
-                             QWidget* mainWindow)
+OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsModel& options,
+                           QWidget* mainWindow)
     : QWidget(mainWindow),
       m_platform(platform),
       m_settings(settings),
@@ -269,27 +312,27 @@ TOptionsPanel::TOptionsPanel(Platform& platform, SettingsList& settings, Options
     m_CloseOptrionPanelButton1 =
         MakeMorphButton(m_PanelAll, QStringLiteral("CloseOptrionPanelButton1"), 50);
 
-    connect(m_OptrionBack, &TepMorphButton::clicked, this, &TOptionsPanel::OptrionBackClick);
-    connect(m_OptrionNext, &TepMorphButton::clicked, this, &TOptionsPanel::OptrionNextClick);
+    connect(m_OptrionBack, &TepMorphButton::clicked, this, &OptionsPanel::OptrionBackClick);
+    connect(m_OptrionNext, &TepMorphButton::clicked, this, &OptionsPanel::OptrionNextClick);
     connect(m_CloseOptrionPanelButton1, &TepMorphButton::clicked, this,
-            &TOptionsPanel::CloseOptrionPanelButton1Click);
+            &OptionsPanel::CloseOptrionPanelButton1Click);
     connect(m_ActriveViDeraButton, &TepMorphButton::clicked, this,
-            &TOptionsPanel::ActriveViDeraButtonClick);
+            &OptionsPanel::ActriveViDeraButtonClick);
     connect(m_protectionModel.get(), &ProtectionRuleModel::saveFailed, this,
-            &TOptionsPanel::errorMessage);
+            &OptionsPanel::errorMessage);
 
     m_options.setChangedHandler([this] { refreshFromModel(); });
     refreshFromModel();
     hide();
 }
 
-TOptionsPanel::~TOptionsPanel() {
+OptionsPanel::~OptionsPanel() {
     m_options.setChangedHandler({});
     // The tree goes with the panel's children; it must not outlive its model's owner here.
     m_OptrionTreeview->setModel(nullptr);
 }
 
-void TOptionsPanel::createDeletionPage() {
+void OptionsPanel::createDeletionPage() {
     m_PanelShanChuFangShi = new QWidget(this);
     m_PanelShanChuFangShi->setObjectName(QStringLiteral("PanelShanChuFangShi"));
     PaintBlack(m_PanelShanChuFangShi);
@@ -353,7 +396,7 @@ void TOptionsPanel::createDeletionPage() {
             [this](bool checked) { m_options.setEmptyRecycleBin(checked); });
 }
 
-void TOptionsPanel::createOtherPage() {
+void OptionsPanel::createOtherPage() {
     m_PanelSystemPanel = new QWidget(this);
     m_PanelSystemPanel->setObjectName(QStringLiteral("PanelSystemPanel"));
     PaintBlack(m_PanelSystemPanel);
@@ -387,7 +430,7 @@ void TOptionsPanel::createOtherPage() {
             [this](bool checked) { m_options.setSeparateThreadWalk(checked); });
 }
 
-void TOptionsPanel::createProtectionPage() {
+void OptionsPanel::createProtectionPage() {
     m_panelDirandWuah = new QWidget(this);
     m_panelDirandWuah->setObjectName(QStringLiteral("panelDirandWuah"));
     PaintBlack(m_panelDirandWuah);
@@ -402,32 +445,32 @@ void TOptionsPanel::createProtectionPage() {
                                        QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::SelectedClicked);
     m_OptrionTreeview->setItemDelegate(new RuleEditorDelegate(m_platform, m_OptrionTreeview));
+    ApplyDarkScrollBars(*m_OptrionTreeview);
     m_OptrionTreeview->header()->setFixedHeight(18);
     m_OptrionTreeview->setStyleSheet(QStringLiteral(
         "QTreeView { background: black; color: white; }"
         "QTreeView:disabled { color: #808080; }"
         "QHeaderView::section { background: #202020; color: #E1E1E1; border: 0px; }"));
     connect(m_OptrionTreeview->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        // The end of an edit saves the rules, also when the new rule kept its name.
+        // The end of an edit saves the rules when its commit has not: a new rule whose name
+        // was kept is in the file too.
         if (currentPage() == kProtectionPage) {
-            m_protectionModel->save();
+            m_protectionModel->saveIfPending();
         }
     });
 
     m_ButtonNewVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("ButtonNewVidera"), 50);
     m_buttonDelVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("buttonDelVidera"), 50);
-    connect(m_ButtonNewVidera, &TepMorphButton::clicked, this,
-            &TOptionsPanel::ButtonNewVideraClick);
-    connect(m_buttonDelVidera, &TepMorphButton::clicked, this,
-            &TOptionsPanel::buttonDelVideraClick);
+    connect(m_ButtonNewVidera, &TepMorphButton::clicked, this, &OptionsPanel::ButtonNewVideraClick);
+    connect(m_buttonDelVidera, &TepMorphButton::clicked, this, &OptionsPanel::buttonDelVideraClick);
 }
 
-void TOptionsPanel::watchForDescription(QWidget* widget, int number) {
+void OptionsPanel::watchForDescription(QWidget* widget, int number) {
     m_descriptionOf.insert(widget, number);
     widget->installEventFilter(this);
 }
 
-bool TOptionsPanel::eventFilter(QObject* watched, QEvent* event) {
+bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Enter:
             if (auto it = m_descriptionOf.constFind(watched); it != m_descriptionOf.constEnd()) {
@@ -482,7 +525,7 @@ bool TOptionsPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TOptionsPanel::describe(int number) {
+void OptionsPanel::describe(int number) {
     if (number == m_describedOption) {
         return;
     }
@@ -490,7 +533,7 @@ void TOptionsPanel::describe(int number) {
     m_Readme->setPlainText(OptionDescription(number));
 }
 
-void TOptionsPanel::refreshFromModel() {
+void OptionsPanel::refreshFromModel() {
     const QSignalBlocker blockDirect(m_RadioDel);
     const QSignalBlocker blockRecycle(m_RedioDeltoRecy);
     const QSignalBlocker blockEmpty(m_CheckBoxEmptyRecy);
@@ -507,21 +550,21 @@ void TOptionsPanel::refreshFromModel() {
     m_CheckFirstRunCanuseThread->setChecked(m_options.separateThreadWalk());
 }
 
-QString TOptionsPanel::currentPage() const {
+QString OptionsPanel::currentPage() const {
     return m_OptrionTitleLabel->text();
 }
 
-void TOptionsPanel::setCurrentPage(const QString& title) {
+void OptionsPanel::setCurrentPage(const QString& title) {
     m_OptrionTitleLabel->setText(title);
 }
 
-void TOptionsPanel::open() {
+void OptionsPanel::open() {
     raise();
     layOut();
     show();
 }
 
-void TOptionsPanel::layOut() {
+void OptionsPanel::layOut() {
     setGeometry(kGridLeft - 35, kBandTop + kBandHeight + 5, kGridWidth + 45, kGridHeight + 100);
     const int treeWidth = width() - 190;
     m_OptrionTreeview->setGeometry(width() - treeWidth - 30,
@@ -536,7 +579,7 @@ void TOptionsPanel::layOut() {
     buildPage();
 }
 
-void TOptionsPanel::hostPage(QWidget* page) {
+void OptionsPanel::hostPage(QWidget* page) {
     m_ActriveViDeraButton->hide();
     for (QWidget* other : {m_PanelShanChuFangShi, m_panelDirandWuah, m_PanelSystemPanel}) {
         other->hide();
@@ -553,7 +596,7 @@ void TOptionsPanel::hostPage(QWidget* page) {
     }
 }
 
-void TOptionsPanel::buildPage() {
+void OptionsPanel::buildPage() {
     m_Readme->clear();
     const QString page = currentPage();
     if (page == kDeletionPage) {
@@ -571,7 +614,7 @@ void TOptionsPanel::buildPage() {
     }
 }
 
-void TOptionsPanel::buildProtectionPage() {
+void OptionsPanel::buildProtectionPage() {
     hostPage(m_panelDirandWuah);
     m_ViDeraImage->show();
     m_ViDeraImage->raise();
@@ -612,14 +655,15 @@ void TOptionsPanel::buildProtectionPage() {
     }
     m_OptrionTreeview->header()->setStretchLastSection(true);
     if (TreeStreamStatus status = m_protectionModel->reload(); !status) {
-        emit errorMessage(ToQString(status.error->message));
+        emit errorMessage(QStringLiteral("无法读取防止误删规则。\n") +
+                          ToQString(status.error->message));
     }
     m_OptrionTreeview->setUpdatesEnabled(true);
     m_OptrionTreeview->show();
     setToggleGlyphs();
 }
 
-void TOptionsPanel::buildEnvironmentPage() {
+void OptionsPanel::buildEnvironmentPage() {
     hostPage(m_panelDirandWuah);
     m_EmuFolderImage->show();
     m_ButtonNewVidera->hide();
@@ -645,7 +689,8 @@ void TOptionsPanel::buildEnvironmentPage() {
     for (const auto& [name, variable] : kRows) {
         const std::string path = ResolveEnvDir(m_platform, variable);
         auto* nameItem = new QStandardItem(QString::fromUtf8(name));
-        auto* pathItem = new QStandardItem(ToQString(path));
+        auto* pathItem = new QStandardItem(ToQString(m_platform.displayPath(path)));
+        pathItem->setToolTip(pathItem->text());  // a path cut at the edge reads whole here
         // The page is read-only: no row can be focused, selected or edited.
         nameItem->setFlags(Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
         pathItem->setFlags(Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
@@ -662,6 +707,9 @@ void TOptionsPanel::buildEnvironmentPage() {
     }
     m_OptrionTreeview->setSelectionMode(QAbstractItemView::NoSelection);
     m_OptrionTreeview->setFocusPolicy(Qt::NoFocus);
+    // The six rows fit: no scroll bar may cover one; a long path is cut in its middle instead.
+    m_OptrionTreeview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_OptrionTreeview->setTextElideMode(Qt::ElideMiddle);
     m_OptrionTreeview->setGeometry(10, 10, 470, 160);
     const int w = m_OptrionTreeview->width();
     m_OptrionTreeview->setColumnWidth(0, w / 2 - 80);
@@ -672,7 +720,7 @@ void TOptionsPanel::buildEnvironmentPage() {
     m_OptrionTreeview->show();
 }
 
-void TOptionsPanel::setToggleGlyphs() {
+void OptionsPanel::setToggleGlyphs() {
     const bool enabled = m_OptrionTreeview->isEnabled();
     const QString up =
         enabled ? QStringLiteral("closeVideragButton") : QStringLiteral("OpenVideragButton");
@@ -682,7 +730,17 @@ void TOptionsPanel::setToggleGlyphs() {
     m_ActriveViDeraButton->setActiveGlyph(QImage(PicturePath(active + QStringLiteral(".png"))));
 }
 
-void TOptionsPanel::CloseOptrionPanelButton1Click() {
+// An editor still open when the panel closes or changes page ends as if the user had left it:
+// what it holds is committed and saved, not lost with the page.
+void OptionsPanel::commitOpenEditor() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && m_OptrionTreeview->viewport()->isAncestorOf(focused)) {
+        m_OptrionTreeview->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void OptionsPanel::CloseOptrionPanelButton1Click() {
+    commitOpenEditor();
     m_OptrionTreeview->setUpdatesEnabled(false);
     m_protectionModel->clear();
     m_environmentModel->clear();
@@ -694,7 +752,8 @@ void TOptionsPanel::CloseOptrionPanelButton1Click() {
     emit closed();
 }
 
-void TOptionsPanel::OptrionNextClick() {
+void OptionsPanel::OptrionNextClick() {
+    commitOpenEditor();
     const auto& cycle = PageCycle();
     const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
     const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());
@@ -704,7 +763,8 @@ void TOptionsPanel::OptrionNextClick() {
     m_mainWindow->setUpdatesEnabled(true);
 }
 
-void TOptionsPanel::OptrionBackClick() {
+void OptionsPanel::OptrionBackClick() {
+    commitOpenEditor();
     const auto& cycle = PageCycle();
     const auto it = std::find(cycle.begin(), cycle.end(), currentPage());
     const std::size_t at = it == cycle.end() ? 0 : static_cast<std::size_t>(it - cycle.begin());
@@ -714,7 +774,7 @@ void TOptionsPanel::OptrionBackClick() {
     m_mainWindow->setUpdatesEnabled(true);
 }
 
-void TOptionsPanel::ActriveViDeraButtonClick() {
+void OptionsPanel::ActriveViDeraButtonClick() {
     const bool enable = !m_OptrionTreeview->isEnabled();
     m_OptrionTreeview->setEnabled(enable);
     m_options.setProtectionActive(enable);
@@ -725,7 +785,7 @@ void TOptionsPanel::ActriveViDeraButtonClick() {
     m_OptrionTreeview->viewport()->update();
 }
 
-void TOptionsPanel::ButtonNewVideraClick() {
+void OptionsPanel::ButtonNewVideraClick() {
     if (currentPage() != kProtectionPage || !m_OptrionTreeview->isEnabled()) {
         return;
     }
@@ -734,7 +794,7 @@ void TOptionsPanel::ButtonNewVideraClick() {
     m_OptrionTreeview->edit(added);
 }
 
-void TOptionsPanel::buttonDelVideraClick() {
+void OptionsPanel::buttonDelVideraClick() {
     if (currentPage() != kProtectionPage || !m_OptrionTreeview->isEnabled()) {
         return;
     }

@@ -28,7 +28,7 @@ class ProtectionRuleModel;
 class SettingsList;
 class TepMorphButton;
 
-class TOptionsPanel : public QWidget {
+class OptionsPanel : public QWidget {
     Q_OBJECT
 
 public:
@@ -39,9 +39,9 @@ public:
     static const QString kOtherPage;        // 其它设置
 
     // `mainWindow` hosts the panel and the four page icons.
-    TOptionsPanel(Platform& platform, SettingsList& settings, OptionsModel& options,
-                  QWidget* mainWindow);
-    ~TOptionsPanel() override;
+    OptionsPanel(Platform& platform, SettingsList& settings, OptionsModel& options,
+                 QWidget* mainWindow);
+    ~OptionsPanel() override;
 
     // OptrionButton: lays the panel out over the catalogue, builds the current page, shows it.
     void open();
@@ -85,6 +85,7 @@ private:
     void buildProtectionPage();
     void buildEnvironmentPage();
     void setToggleGlyphs();
+    void commitOpenEditor();
     void describe(int number);
     void watchForDescription(QWidget* widget, int number);
 

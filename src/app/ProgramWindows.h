@@ -8,41 +8,27 @@
 #include <functional>
 #include <memory>
 
-#include "protection/ProtectionStore.h"
-#include "settings/OptionsModel.h"
-#include "settings/SettingsList.h"
-#include "storage/SchemeTree.h"
+#include "schemeview/ProgramState.h"
 
 namespace tidora {
 
 class Platform;
-class TForm1;
-class TForm3;
-
-// The single program-wide instances; the windows only refer to them.
-struct ProgramState {
-    explicit ProgramState(Platform& platform) : platform(platform) {}
-
-    Platform& platform;
-    SettingsList settings;
-    OptionsModel options{settings};
-    ProtectionStore protection;
-    SchemeTree scheme;
-};
+class MainWindow;
+class SchemeWindow;
 
 class ProgramWindows {
 public:
     // Creates the main window (which loads the settings), then the scheme window, hidden, and
-    // runs its start-up work. `errorBox` as in TForm1::Context.
-    ProgramWindows(ProgramState& state, std::function<void(const QString&)> errorBox = {});
+    // runs its start-up work.
+    explicit ProgramWindows(ProgramState& state);
     ~ProgramWindows();
 
-    TForm1& mainWindow() { return *m_form1; }
-    TForm3& schemeWindow() { return *m_form3; }
+    MainWindow& mainWindow() { return *m_mainWindow; }
+    SchemeWindow& schemeWindow() { return *m_schemeWindow; }
 
 private:
-    std::unique_ptr<TForm1> m_form1;
-    std::unique_ptr<TForm3> m_form3;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SchemeWindow> m_schemeWindow;
 };
 
 }  // namespace tidora

@@ -4,6 +4,7 @@
 
 #include "protection/ProtectionRule.h"
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 
@@ -16,8 +17,10 @@ constexpr int kPathColumn = 1;
 constexpr int kSubfoldersColumn = 2;
 constexpr int kModeColumn = 3;
 
+// The box says what failed in the interface's words; the file's own error follows.
 QString StatusMessage(const TreeStreamStatus& status) {
-    return status.error ? ToQString(status.error->message) : QString();
+    return QStringLiteral("无法保存防止误删规则。\n") +
+           (status.error ? ToQString(status.error->message) : QString());
 }
 
 }  // namespace
@@ -67,6 +70,7 @@ QModelIndex ProtectionRuleModel::addRule() {
     beginInsertRows({}, row, row);
     m_rules.newRule();
     endInsertRows();
+    m_savePending = true;
     return index(row, kNameColumn);
 }
 
@@ -87,7 +91,14 @@ bool ProtectionRuleModel::deleteRule(int row) {
     return status.ok();
 }
 
+void ProtectionRuleModel::saveIfPending() {
+    if (m_savePending) {
+        save();
+    }
+}
+
 bool ProtectionRuleModel::save() {
+    m_savePending = false;
     TreeStreamStatus status = m_rules.SaveProtectionRules(m_platform);
     if (!status) {
         emit saveFailed(StatusMessage(status));
@@ -134,7 +145,7 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
             case kNameColumn:
                 return ToQString(rule.pattern);
             case kPathColumn:
-                return ToQString(rule.location);
+                return ToQString(m_platform.displayPath(rule.location));
             case kSubfoldersColumn:
                 return ToQString(rule.subfolders == 1 ? SchemeText::Yes : SchemeText::No);
             case kModeColumn:
@@ -147,13 +158,16 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
         if (column == kSubfoldersColumn) {
             return value.checked;
         }
+        if (column == kPathColumn) {
+            return ToQString(m_platform.displayPath(value.text));
+        }
         return ToQString(value.text);
     }
     if (role == Qt::DecorationRole && column == kNameColumn && m_active) {
         // SystemImages2: 2/3 blocked, 4/5 visual hint; the odd one for the selected row.
         const bool blocking = rule.mode == ProtectionText::Block;
         const int image = (blocking ? 2 : 4) + (index.row() == m_selectedRow ? 1 : 0);
-        return QPixmap(PicturePath(QStringLiteral("SystemImages2_%1.png").arg(image)));
+        return SharpPicture(PicturePath(QStringLiteral("SystemImages2_%1.png").arg(image)));
     }
     return {};
 }
@@ -187,6 +201,9 @@ bool ProtectionRuleModel::setData(const QModelIndex& index, const QVariant& valu
     EditorValue edited;
     if (column == kSubfoldersColumn) {
         edited.checked = value.toBool();
+    } else if (column == kPathColumn) {
+        // Typed in the host's form; Videra.dat keeps the drive form.
+        edited.text = m_platform.pathFromUser(ToCp936(value.toString().trimmed()));
     } else {
         edited.text = ToCp936(value.toString());
     }

@@ -37,6 +37,9 @@ public:
     // saveFailed; the answer says whether the file was written.
     bool deleteRule(int row);
     bool save();
+    // Saves a rule added since the last save; one attempt per change, so one failure is
+    // reported once.
+    void saveIfPending();
 
     NodeId nodeAt(int row) const;
 
@@ -61,6 +64,7 @@ private:
     Platform& m_platform;
     bool m_active = false;
     int m_selectedRow = -1;
+    bool m_savePending = false;
 };
 
 }  // namespace tidora

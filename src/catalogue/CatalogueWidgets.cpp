@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "text/Encoding.h"
 
@@ -12,7 +13,7 @@ namespace tidora {
 namespace {}  // namespace
 
 CatalogueGrid::CatalogueGrid(const CatalogueColumns& columns, QWidget* parent)
-    : QWidget(parent), m_columns(columns), m_noselect(PicturePath("Noselect.png")) {
+    : QWidget(parent), m_columns(columns), m_noselect(SharpPicture(PicturePath("Noselect.png"))) {
     setObjectName("KQSFilesgrid");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -49,9 +50,9 @@ void CatalogueGrid::KQSFilesgridDrawCell(QPainter& painter, int column, int row,
             // Every column shows the not-selected icon; the selection panel covers the
             // current one with the selected icon.
             const int cellBottom = cell.top() + cell.height();
-            painter.drawImage(
-                cell.left() + (CatalogueColumns::kColumnWidth - m_noselect.width()) / 2,
-                (cellBottom - m_noselect.height()) / 2 - 2, m_noselect);
+            const QSize size = m_noselect.deviceIndependentSize().toSize();
+            painter.drawPixmap(cell.left() + (CatalogueColumns::kColumnWidth - size.width()) / 2,
+                               (cellBottom - size.height()) / 2 - 2, m_noselect);
         }
     } else {
         const QString text = ToQString(m_columns.name(column));
@@ -72,7 +73,7 @@ void CatalogueGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 ClickablePicture::ClickablePicture(const QString& picture, QWidget* parent) : QLabel(parent) {
-    setPixmap(QPixmap(PicturePath(picture)));
+    setPixmap(SharpPicture(PicturePath(picture)));
 }
 
 void ClickablePicture::mousePressEvent(QMouseEvent* event) {

@@ -3,8 +3,8 @@
 // The two small controls the catalogue draws itself: the grid KQSFilesgrid, which paints every
 // cell from the catalogue's columns, and a picture that reports a click.
 
-#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -32,7 +32,7 @@ private:
     void KQSFilesgridDrawCell(QPainter& painter, int column, int row, const QRect& cell);
 
     const CatalogueColumns& m_columns;
-    QImage m_noselect;
+    QPixmap m_noselect;
 };
 
 // A picture that reports a left click released over it.

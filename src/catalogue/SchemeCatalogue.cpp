@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "catalogue/CatalogueWidgets.h"
 #include "locations/Locations.h"
@@ -114,6 +117,16 @@ void SchemeCatalogue::createControls(QWidget* mainWindow) {
     m_deleteButton = MakeMorphButton("ladel", m_panel, QRect(24, 47, 24, 16), 50);
     m_renameButton = MakeMorphButton("Rename", m_panel, QRect(51, 47, 26, 16), 50);
     m_foldButton = MakeMorphButton("Closebutton", m_panel, QRect(80, 47, 16, 16), 50);
+    // Names for a screen reader and hints; the arrow keys and Enter do what the icons do.
+    const std::pair<QWidget*, QString> buttonNames[] = {
+        {m_nextPage, QStringLiteral("下一页")},     {m_previousPage, QStringLiteral("上一页")},
+        {m_newScheme, QStringLiteral("新建")},      {m_deleteButton, QStringLiteral("删除")},
+        {m_renameButton, QStringLiteral("重命名")}, {m_foldButton, QStringLiteral("收起")},
+    };
+    for (const auto& [button, name] : buttonNames) {
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
     connect(m_deleteButton, &TepMorphButton::clicked, this, &SchemeCatalogue::ladelClick);
     connect(m_renameButton, &TepMorphButton::clicked, this, &SchemeCatalogue::RenameClick);
     connect(m_foldButton, &TepMorphButton::clicked, this, &SchemeCatalogue::ClosebuttonClick);
@@ -246,6 +259,37 @@ void SchemeCatalogue::hideHighlight() {
     m_panel->hide();
 }
 
+void SchemeCatalogue::moveHighlight(int step) {
+    if (m_columns.empty() || unfolded() || m_covered) {
+        return;
+    }
+    const int count = m_columns.columnCount();
+    const int target = m_columns.hasCurrent()
+                           ? std::clamp(m_columns.currentColumn() + step, 0, count - 1)
+                           : m_columns.leftColumn();
+    const int pageSize = CatalogueColumns::kPageColumns;
+    int left = m_columns.leftColumn();
+    if (target < left) {
+        left = target;
+    } else if (target >= left + pageSize) {
+        left = target - pageSize + 1;
+    }
+    if (left != m_columns.leftColumn()) {
+        m_timer->stop();
+        hideHighlight();
+        m_columns.setLeftColumn(left);
+        m_grid->update();
+    }
+    m_columns.setCurrentColumn(target);
+    startSlide();
+}
+
+void SchemeCatalogue::openHighlighted() {
+    if (m_columns.hasCurrent() && !unfolded() && !m_covered) {
+        StringGrid1SelBmpClick();
+    }
+}
+
 void SchemeCatalogue::NextPageMorphButtonClick() {
     if (m_columns.nextPage()) {
         m_timer->stop();
@@ -307,14 +351,24 @@ void SchemeCatalogue::fitNameBox() {
     if (m_nameBox->isHidden()) {
         return;
     }
-    // Lines as the box wraps them, at most four of 12 pixels.
+    // Lines as the box wraps them, at most four, each as high as the font needs: a box lower
+    // than its lines would scroll the first one out of sight while the user types.
     const QFontMetrics metrics(m_nameBox->font());
     const QRect wrapped = metrics.boundingRect(
         QRect(0, 0, m_nameBox->width(), 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
         m_nameBox->toPlainText().isEmpty() ? QStringLiteral(" ") : m_nameBox->toPlainText());
     const int lines = std::max(1, wrapped.height() / std::max(1, metrics.lineSpacing()));
-    const int height = std::max(18, std::min(lines, 4) * 12 + 5);
+    const int shown = std::min(lines, 4);
+    const QTextBlock block = m_nameBox->document()->firstBlock();
+    const QTextLayout* layout = block.layout();
+    const int lineHeight = layout && layout->lineCount() > 0
+                               ? static_cast<int>(std::ceil(layout->lineAt(0).height()))
+                               : metrics.lineSpacing();
+    const int height = std::max({18, shown * 12 + 5, shown * lineHeight + 1});
     m_nameBox->resize(m_nameBox->width(), height);
+    if (lines <= 4) {
+        m_nameBox->verticalScrollBar()->setValue(0);  // all of it fits: from its first line
+    }
     m_panel->resize(m_panel->width(), m_nameBox->y() + height);
     m_lowerStrip->move(m_lowerStrip->x(), m_panel->y() + m_panel->height() + 3);
 }
@@ -336,7 +390,13 @@ void SchemeCatalogue::NewKqsFileButtonClick() {
     if (unfolded()) {
         fold();
     }
-    SchemeFile scheme = NewSchemeFile(NextFreeName(m_columns.names(), kNewSchemeBase));
+    // The folder may have gained files since the last listing: the free name is checked
+    // against what is there now, so a new scheme never replaces a file.
+    std::vector<std::string> taken = m_columns.names();
+    for (SchemeFile& file : ListSchemeFiles(m_platform)) {
+        taken.push_back(std::move(file.name));
+    }
+    SchemeFile scheme = NewSchemeFile(NextFreeName(taken, kNewSchemeBase));
     if (!CreateEmptyScheme(m_platform, scheme)) {
         return;
     }
@@ -398,8 +458,10 @@ void SchemeCatalogue::renameFromNameBox() {
             showNameBoxMessage(QStringLiteral("无法重命名这个清理方案"));
             break;
         case RenameOutcome::EmptyName:
-        case RenameOutcome::MissingFile:
+            showNameBoxMessage(QStringLiteral("名称不能为空"));
             break;  // the box stays open for another try
+        case RenameOutcome::MissingFile:
+            break;
     }
 }
 

@@ -45,6 +45,11 @@ public:
     void RenameClick();
     void StringGrid1SelBmpClick();
 
+    // The keyboard: the arrow keys move the highlight one scheme on, paging when it leaves the
+    // page; Enter opens the highlighted scheme. Neither acts while the panel is unfolded.
+    void moveHighlight(int step);
+    void openHighlighted();
+
     // --- What the window shows, for the main window and the tests ---------------------------
     const CatalogueColumns& columns() const { return m_columns; }
     bool sliding() const { return m_timer->isActive(); }

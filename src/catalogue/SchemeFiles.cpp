@@ -65,8 +65,12 @@ SchemeFile NewSchemeFile(std::string name) {
 }
 
 bool CreateEmptyScheme(Platform& platform, const SchemeFile& scheme) {
+    const std::string path = SchemeFileFullPath(platform, scheme);
+    if (platform.entryKind(path) != EntryKind::None) {
+        return false;  // never written over an existing file
+    }
     SchemeTree empty;
-    return SaveTreeToFile(platform, SchemeFileFullPath(platform, scheme), empty.tree()).ok();
+    return SaveTreeToFile(platform, path, empty.tree()).ok();
 }
 
 bool RecycleScheme(Platform& platform, const SchemeFile& scheme) {

@@ -36,7 +36,7 @@ std::string SchemeFileFullPath(Platform& platform, const SchemeFile& scheme);
 // A new scheme's file: the name with ".KQS".
 SchemeFile NewSchemeFile(std::string name);
 // Writes a scheme without nodes (the stream identifier and a root child count of zero) to the
-// scheme's file. False when it could not be written.
+// scheme's file. False when it could not be written or something already has that name.
 bool CreateEmptyScheme(Platform& platform, const SchemeFile& scheme);
 
 // Moves that one scheme file to the recycle bin. False when there is no such file or the move

@@ -77,7 +77,10 @@ private:
         }
         std::string_view path = row.pathOrName;
         if (!mayTouch(row)) {
-            sink_.addLogLine(FailureLine(platform_, path));
+            // Say why in the program's own words: it is no rights problem.
+            const bool keptForInside = row.isFolder && recycling_;
+            sink_.addLogLine(keptForInside ? KeptFolderLine(platform_, path)
+                                           : FailureLine(platform_, path));
         } else {
             platform_.clearAttributes(path);
             bool done = recycling_ ? recycle(row) : remove(row);

@@ -23,6 +23,13 @@ std::string FailureLine(Platform& platform, std::string_view path) {
     return line;
 }
 
+std::string KeptFolderLine(Platform& platform, std::string_view path) {
+    std::string line = StampedLine(platform, CleanupText::KeptFolder);
+    line += path;
+    line += CleanupText::KeptBecause;
+    return line;
+}
+
 void RequestCleanupStop(Platform& platform, CleanupSink& sink) {
     StopRequested = true;
     sink.addLogLine(StampedLine(platform, CleanupText::UserStop));

@@ -20,6 +20,11 @@ inline constexpr std::string_view CannotDelete =
     "  \xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD  ";  // 无法删除
 inline constexpr std::string_view AccessDenied =
     " \xB7\xC3\xCE\xCA\xB1\xBB\xBE\xDC\xBE\xF8";  // 访问被拒绝
+inline constexpr std::string_view KeptFolder =
+    "  \xB1\xA3\xC1\xF4\xCE\xC4\xBC\xFE\xBC\xD0  ";  // 保留文件夹
+inline constexpr std::string_view KeptBecause =
+    " \xC6\xE4\xD6\xD0\xD3\xD0\xCE\xB4\xB9\xB4\xD1\xA1\xBB\xF2\xB1\xBB\xD7\xE8\xD6\xB9\xC9\xBE\xB3"
+    "\xFD\xB5\xC4\xCF\xEE\xC4\xBF";  // 其中有未勾选或被阻止删除的项目
 inline constexpr std::string_view UserStop = "  \xD3\xC3\xBB\xA7\xD4\xDD\xCD\xA3";  //   用户暂停
 inline constexpr std::string_view EmptyingRecycleBin =
     "  \xD5\xFD\xD4\xDA\xC7\xE5\xBF\xD5\xBB\xD8\xCA\xD5\xD5\xBE";  //   正在清空回收站
@@ -74,6 +79,10 @@ std::string StampedLine(Platform& platform, std::string_view text);
 
 // Time stamp + "  无法删除  " + path + " 访问被拒绝", whatever the cause.
 std::string FailureLine(Platform& platform, std::string_view path);
+
+// Time stamp + "  保留文件夹  " + path + " 其中有未勾选或被阻止删除的项目": a folder left in place
+// so that it takes nothing the user did not choose along to the recycle bin.
+std::string KeptFolderLine(Platform& platform, std::string_view path);
 
 // The log part of the stop button's handler: sets StopRequested and writes the stop line. The
 // cleanup ends after the row it is working on.

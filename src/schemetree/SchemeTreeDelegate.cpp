@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "platform/Platform.h"
+#include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/SchemeEditor.h"
 #include "schemetree/SchemeTreeModel.h"
@@ -22,12 +25,24 @@ namespace {
 constexpr const char* kEndedByTree = "tidoraEndedByTree";
 
 QPixmap Picture(const QString& name) {
-    return QPixmap(PicturePath(name + QStringLiteral(".png")));
+    return SharpPicture(PicturePath(name + QStringLiteral(".png")));
 }
 
 const QColor kSilver(192, 192, 192);
 
 }  // namespace
+
+// A drive entry of the location list ("  C:\") in the host's form, its indent kept; the entry of
+// all local disks is a location word and stays as it is.
+QString DisplayLocationEntry(Platform& platform, const std::string& entry) {
+    const std::size_t start = entry.find_first_not_of(' ');
+    if (start == std::string::npos || entry.find(':', start) != start + 1) {
+        return ToQString(entry);
+    }
+    return ToQString(entry.substr(0, start) + platform.displayPath(entry.substr(start)));
+}
+
+namespace {}  // namespace
 
 SchemeTreeDelegate::SchemeTreeDelegate(SchemeTreeView& view)
     : QStyledItemDelegate(&view), m_view(view) {
@@ -109,8 +124,12 @@ void SchemeTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     switch (scheme.kind(node)) {
         case SchemeNodeKind::Item:
             if (index.column() == 0) {
+                // A selected item takes the focused look too: the delete button removes every
+                // selected item, so each of them must be seen as chosen.
                 const bool expanded = scheme.tree().hasState(node, NodeState::Expanded);
-                paintItemBar(painter, option.rect, expanded, m_view.focusedNode() == node);
+                const bool marked = m_view.focusedNode() == node ||
+                                    scheme.tree().hasState(node, NodeState::Selected);
+                paintItemBar(painter, option.rect, expanded, marked);
             }
             break;
         case SchemeNodeKind::CaptionRow:
@@ -196,10 +215,11 @@ QWidget* SchemeTreeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // Folders are shown and typed in the host's form; the scheme keeps the drive form.
             for (const std::string& entry : m_view.editor().LocationEntries()) {
-                combo->addItem(ToQString(entry));
+                combo->addItem(DisplayLocationEntry(m_view.platform(), entry));
             }
-            combo->setEditText(ToQString(start->text));
+            combo->setEditText(ToQString(m_view.platform().displayPath(start->text)));
             // Choosing an entry commits at once, and the tree ends the edit as well.
             connect(combo, &QComboBox::activated, this, [this, combo](int) {
                 combo->setProperty(kEndedByTree, true);
@@ -239,7 +259,7 @@ void SchemeTreeDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         value.text = ToCp936(edit->text());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        value.text = ToCp936(combo->currentText());
+        value.text = m_view.platform().pathFromUser(ToCp936(combo->currentText().trimmed()));
     } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
         value.checked = box->isChecked();
     }

@@ -5,8 +5,14 @@
 
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <string>
 
 namespace tidora {
+
+class Platform;
+
+// A drive entry of the location drop-down in the form a person reads on this host.
+QString DisplayLocationEntry(Platform& platform, const std::string& entry);
 
 class SchemeTreeView;
 

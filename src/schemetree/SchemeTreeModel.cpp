@@ -1,5 +1,6 @@
 #include "schemetree/SchemeTreeModel.h"
 
+#include "platform/Platform.h"
 #include "scheme/RecordEditing.h"
 #include "storage/SchemeTree.h"
 #include "text/Encoding.h"
@@ -18,8 +19,8 @@ bool IsMixed(std::uint8_t state) {
 
 }  // namespace
 
-SchemeTreeModel::SchemeTreeModel(SchemeTree& scheme, QObject* parent)
-    : QAbstractItemModel(parent), m_scheme(scheme) {}
+SchemeTreeModel::SchemeTreeModel(SchemeTree& scheme, Platform* platform, QObject* parent)
+    : QAbstractItemModel(parent), m_scheme(scheme), m_platform(platform) {}
 
 NodeId SchemeTreeModel::nodeOf(const QModelIndex& index) const {
     return index.isValid() ? static_cast<NodeId>(index.internalId()) : kNoNode;
@@ -88,8 +89,14 @@ QVariant SchemeTreeModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            return ToQString(m_scheme.Tree1GetText(node, index.column()));
+        case Qt::ToolTipRole: {
+            const std::string text = m_scheme.Tree1GetText(node, index.column());
+            // A rule's folder as a person reads it on this host; the file keeps the drive form.
+            if (m_platform && index.column() == 1 && m_scheme.kind(node) == SchemeNodeKind::Rule) {
+                return ToQString(m_platform->displayPath(text));
+            }
+            return ToQString(text);
+        }
         case Qt::CheckStateRole: {
             const NodeAttributes& a = m_scheme.tree().attributes(node);
             if (index.column() != 0 || a.checkType == ctNone) {

@@ -15,6 +15,7 @@
 
 namespace tidora {
 
+class Platform;
 class SchemeTree;
 
 class SchemeTreeModel : public QAbstractItemModel {
@@ -23,7 +24,9 @@ class SchemeTreeModel : public QAbstractItemModel {
 public:
     static constexpr int kColumnCount = 3;
 
-    explicit SchemeTreeModel(SchemeTree& scheme, QObject* parent = nullptr);
+    // `platform`, when given, turns the rules' folders into the form a person reads.
+    explicit SchemeTreeModel(SchemeTree& scheme, Platform* platform = nullptr,
+                             QObject* parent = nullptr);
 
     SchemeTree& scheme() { return m_scheme; }
     const SchemeTree& scheme() const { return m_scheme; }
@@ -56,6 +59,7 @@ private:
     void setCheck(NodeId node, TCheckState state);
 
     SchemeTree& m_scheme;
+    Platform* m_platform = nullptr;
 };
 
 }  // namespace tidora

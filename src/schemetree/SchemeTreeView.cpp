@@ -2,6 +2,7 @@
 
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -23,7 +24,8 @@ SchemeTreeView::SchemeTreeView(SchemeTree& scheme, Platform& platform, QWidget* 
     : QTreeView(parent),
       m_scheme(scheme),
       m_editor(std::make_unique<SchemeEditor>(scheme, platform)),
-      m_model(new SchemeTreeModel(scheme, this)) {
+      m_platform(platform),
+      m_model(new SchemeTreeModel(scheme, &platform, this)) {
     setModel(m_model);
     m_delegate = new SchemeTreeDelegate(*this);
     setItemDelegate(m_delegate);
@@ -183,6 +185,14 @@ void SchemeTreeView::reportSave(bool ok, const std::string& message) {
 // One item is open at a time: opening one closes the others and shows the rule columns.
 void SchemeTreeView::onExpanded(const QModelIndex& index) {
     const NodeId node = m_model->nodeOf(index);
+    if (node == kNoNode || m_scheme.kind(node) != SchemeNodeKind::Item) {
+        // Rules and caption rows never open, whatever asked for it.
+        const bool syncing = m_syncing;
+        m_syncing = true;
+        collapse(index);
+        m_syncing = syncing;
+        return;
+    }
     m_scheme.tree().setState(node, NodeState::Expanded, true);
     if (m_syncing) {
         return;
@@ -299,6 +309,38 @@ void SchemeTreeView::mouseReleaseEvent(QMouseEvent* event) {
             expand(first);
         }
     }
+}
+
+// Only items open and close. The tree's own keys would also expand a rule, which has nothing to
+// show and would take its item's place as the open one. Here they act on the focused item, on a
+// focused rule's item, or, with nothing focused, on the open item; expand() keeps one item open.
+void SchemeTreeView::keyPressEvent(QKeyEvent* event) {
+    const bool opens = event->key() == Qt::Key_Asterisk || event->key() == Qt::Key_Plus;
+    const bool closes = event->key() == Qt::Key_Minus;
+    if (!opens && !closes) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    const NodeTree<tWhatFind>& tree = m_scheme.tree();
+    NodeId item = focusedNode();
+    while (item != kNoNode && tree.parent(item) != kNoNode) {
+        item = tree.parent(item);
+    }
+    if (item == kNoNode) {
+        for (NodeId candidate : tree.children(kNoNode)) {
+            if (tree.hasState(candidate, NodeState::Expanded)) {
+                item = candidate;
+            }
+        }
+    }
+    if (item != kNoNode) {
+        if (opens) {
+            expand(m_model->indexOf(item));
+        } else {
+            collapse(m_model->indexOf(item));
+        }
+    }
+    event->accept();
 }
 
 // Rows never take a focus they refuse: the open item and caption rows.

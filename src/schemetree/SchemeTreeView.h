@@ -43,6 +43,7 @@ public:
 
     SchemeTreeModel* schemeModel() const { return m_model; }
     SchemeEditor& editor() { return *m_editor; }
+    Platform& platform() { return m_platform; }
     // The node that has the focus, kNoNode when none has.
     NodeId focusedNode() const;
     // Pure blue while an item (or nothing) has the focus, dark blue while a rule has it.
@@ -59,6 +60,7 @@ signals:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -84,6 +86,7 @@ private:
     bool inArrowArea(int x, bool expanded) const;
 
     SchemeTree& m_scheme;
+    Platform& m_platform;
     std::unique_ptr<SchemeEditor> m_editor;
     SchemeTreeModel* m_model = nullptr;
     SchemeTreeDelegate* m_delegate = nullptr;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -20,18 +21,22 @@
 #include <memory>
 
 #include "StCtrls.h"
+#include "app/MainWindow.h"
 #include "app/OptionsPanel.h"
 #include "app/ProtectionRuleModel.h"
-#include "app/TForm1.h"
 #include "catalogue/SchemeCatalogue.h"
 #include "epMorph.h"
 #include "protection/ProtectionRule.h"
 #include "protection/ProtectionRuleList.h"
 #include "protection/ProtectionStore.h"
+#include "qttext/QtText.h"
 #include "resources/Pictures.h"
+#include "schemeview/ProgramState.h"
+#include "schemeview/TransientMessage.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
+#include "support/HostPathPlatform.h"
 #include "support/Sandbox.h"
 
 using namespace tidora;
@@ -58,10 +63,8 @@ struct Program {
         sandbox.folder("C:\\Tidora");
     }
 
-    TForm1& start() {
-        form = std::make_unique<TForm1>(
-            TForm1::Context{sandbox.platform(), settings, options, protection, scheme,
-                            [this](const QString& message) { errors << message; }});
+    MainWindow& start() {
+        form = std::make_unique<MainWindow>(state());
         return *form;
     }
 
@@ -76,13 +79,25 @@ struct Program {
 
     std::string settingsFile() { return sandbox.content(kSettingsFile); }
 
+    // The state takes the sandbox's platform when first used, after the test has set it up.
+    ProgramState& state() {
+        if (!m_state) {
+            m_state = std::make_unique<ProgramState>(
+                platformOverride ? *platformOverride : sandbox.platform(),
+                [this](const QString& message) { errors << message; });
+        }
+        return *m_state;
+    }
+    SettingsList& settings() { return state().settings; }
+    OptionsModel& options() { return state().options; }
+    ProtectionStore& protection() { return state().protection; }
+    SchemeTree& scheme() { return state().scheme; }
+
     Sandbox sandbox;
-    SettingsList settings;
-    OptionsModel options{settings};
-    ProtectionStore protection;
-    SchemeTree scheme;
+    Platform* platformOverride = nullptr;  // set before the state is first used
     QStringList errors;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<MainWindow> form;
 };
 
 void SaveRenderTo(QWidget& widget, const QString& name) {
@@ -115,38 +130,45 @@ private slots:
     void protectionPageEditsSaveTheRulesFile();
     void protectionToggleWritesLineZero();
     void protectionEditorsCommitThroughTheTree();
+    void protectionDropDownsCommitWhenChosen_data();
+    void protectionDropDownsCommitWhenChosen();
+    void failedRuleSaveShowsOneErrorBox();
+    void closingThePanelKeepsATypedRuleName();
+    void protectionFoldersAreShownAndTypedInTheHostForm();
     void panelCoversTheCatalogueButtons();
     void environmentPageShowsResolvedFolders();
     void closeSavesChangedSettings();
     void unreadableSettingsShowErrors();
     void openSchemeHandsOverToSchemeWindow();
     void damagedSchemeShowsItsError();
+    void unreadableRulesStopTheSearch();
     void transientMessageGoesAway();
+    void ownsATaskbarEntryWithAFixedFrame();
     void walkProgressShowsTheBar();
     void renders();
 };
 
 void TestMainWindow::startsWithoutSettingsFile() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     QVERIFY(program.errors.isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Tidora 测试版第三版 ZKV"));
     QCOMPARE(form.size(), QSize(750, 450));
 
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     QVERIFY(!panel->isHidden());
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kDeletionPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kDeletionPage);
     QVERIFY(!program.control<QRadioButton>("RadioDel")->isChecked());
     QVERIFY(!program.control<QRadioButton>("RedioDeltoRecy")->isChecked());
     QVERIFY(!program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
     QVERIFY(program.control<QCheckBox>("CheckBoxEmptyRecy")->isEnabled());
     QVERIFY(!program.control<QCheckBox>("CheckUseSystemIcon")->isChecked());
     QVERIFY(!program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked());
-    QVERIFY(!program.options.protectionActive());
+    QVERIFY(!program.options().protectionActive());
 
     // The scheme window applies line 3 when it is created; then the run ends unchanged.
-    program.options.applySystemIconsLine();
+    program.options().applySystemIconsLine();
     form.close();
     QCOMPARE(program.settingsFile(),
              SettingsFileText({QString(), QString(), QString(),
@@ -196,7 +218,7 @@ void TestMainWindow::appliesLoadedLines() {
     QCOMPARE(program.control<QCheckBox>("CheckBoxEmptyRecy")->isEnabled(), emptyEnabled);
     QCOMPARE(program.control<QLineEdit>("CheckBoxEmptyRecyedit")->isEnabled(), emptyEnabled);
     QCOMPARE(program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked(), thread);
-    QCOMPARE(program.settings.line(2), Sandbox::Cp936(savedLine2.toStdString()));
+    QCOMPARE(program.settings().line(2), Sandbox::Cp936(savedLine2.toStdString()));
 }
 
 void TestMainWindow::tickingEmptyRecycleBinSelectsDirectDeletion() {
@@ -208,8 +230,8 @@ void TestMainWindow::tickingEmptyRecycleBinSelectsDirectDeletion() {
 
     QVERIFY(empty->isChecked());
     QVERIFY(program.control<QRadioButton>("RadioDel")->isChecked());
-    QCOMPARE(program.settings.line(1), Sandbox::Cp936(kDirectLine.toStdString()));
-    QCOMPARE(program.settings.line(2), Sandbox::Cp936(kEmptyOn.toStdString()));
+    QCOMPARE(program.settings().line(1), Sandbox::Cp936(kDirectLine.toStdString()));
+    QCOMPARE(program.settings().line(2), Sandbox::Cp936(kEmptyOn.toStdString()));
 }
 
 void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
@@ -218,17 +240,25 @@ void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
     program.start();
     program.form->OptrionButtonClick();
     auto* empty = program.control<QCheckBox>("CheckBoxEmptyRecy");
+    auto* caption = program.control<QLineEdit>("CheckBoxEmptyRecyedit");
     QVERIFY(empty->isChecked());
+    empty->setChecked(false);
+    const QImage boxEnabled = empty->grab().toImage();
+    const QImage captionEnabled = caption->grab().toImage();
+    empty->setChecked(true);
 
     program.control<QRadioButton>("RedioDeltoRecy")->click();
+    // The unavailable option looks unavailable, box and caption alike.
+    QVERIFY(empty->grab().toImage() != boxEnabled);
+    QVERIFY(caption->grab().toImage() != captionEnabled);
 
     QVERIFY(program.control<QRadioButton>("RedioDeltoRecy")->isChecked());
     QVERIFY(!program.control<QRadioButton>("RadioDel")->isChecked());
     QVERIFY(!empty->isChecked());
     QVERIFY(!empty->isEnabled());
     QVERIFY(!program.control<QLineEdit>("CheckBoxEmptyRecyedit")->isEnabled());
-    QCOMPARE(program.settings.line(1), Sandbox::Cp936(kRecycleLine.toStdString()));
-    QCOMPARE(program.settings.line(2), Sandbox::Cp936(kEmptyOff.toStdString()));
+    QCOMPARE(program.settings().line(1), Sandbox::Cp936(kRecycleLine.toStdString()));
+    QCOMPARE(program.settings().line(2), Sandbox::Cp936(kEmptyOff.toStdString()));
 
     // Back to direct deletion: the box is usable again but stays clear.
     program.control<QRadioButton>("RadioDel")->click();
@@ -245,10 +275,10 @@ void TestMainWindow::captionBoxesToggleTheirOptions() {
     // A focus handed back by the window system selects nothing; the Tab key selects.
     QFocusEvent activation(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(program.control<QRadioButton>("RedioDeltoRecy"), &activation);
-    QCOMPARE(program.options.deletionMethod(), DeletionMethod::None);
+    QCOMPARE(program.options().deletionMethod(), DeletionMethod::None);
     QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(program.control<QRadioButton>("RedioDeltoRecy"), &tab);
-    QCOMPARE(program.options.deletionMethod(), DeletionMethod::RecycleBin);
+    QCOMPARE(program.options().deletionMethod(), DeletionMethod::RecycleBin);
 
     QTest::mouseClick(program.control<QLineEdit>("CheckBoxEmptyRecyedit"), Qt::LeftButton);
     QVERIFY(program.control<QCheckBox>("CheckBoxEmptyRecy")->isChecked());
@@ -260,33 +290,33 @@ void TestMainWindow::captionBoxesToggleTheirOptions() {
 
     QTest::mouseClick(program.control<QLineEdit>("UseSystemIconEdit"), Qt::LeftButton);
     QVERIFY(program.control<QCheckBox>("CheckUseSystemIcon")->isChecked());
-    QCOMPARE(program.settings.line(3), Sandbox::Cp936("允许使用系统图标 = True"));
+    QCOMPARE(program.settings().line(3), Sandbox::Cp936("允许使用系统图标 = True"));
 
     QTest::mouseClick(program.control<QLineEdit>("CheckFirstRunCanuseThreadEdit"), Qt::LeftButton);
     QVERIFY(program.control<QCheckBox>("CheckFirstRunCanuseThread")->isChecked());
-    QVERIFY(program.options.separateThreadWalk());
+    QVERIFY(program.options().separateThreadWalk());
 }
 
 void TestMainWindow::pagesCycle() {
     Program program;
     program.start();
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
-    const QStringList expected = {TOptionsPanel::kProtectionPage, TOptionsPanel::kEnvironmentPage,
-                                  TOptionsPanel::kOtherPage, TOptionsPanel::kDeletionPage};
+    OptionsPanel* panel = program.form->optionsPanel();
+    const QStringList expected = {OptionsPanel::kProtectionPage, OptionsPanel::kEnvironmentPage,
+                                  OptionsPanel::kOtherPage, OptionsPanel::kDeletionPage};
     for (const QString& page : expected) {
         panel->OptrionNextClick();
         QCOMPARE(panel->currentPage(), page);
     }
     panel->OptrionBackClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kOtherPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kOtherPage);
     QCOMPARE(panel->readme()->toPlainText(), QStringLiteral("调整Tidora的其它设置。"));
 
     // The page survives closing and reopening the panel.
     panel->CloseOptrionPanelButton1Click();
     QVERIFY(panel->isHidden());
     program.form->OptrionButtonClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kOtherPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kOtherPage);
 }
 
 void TestMainWindow::descriptionsFollowTheMouse() {
@@ -315,9 +345,9 @@ void TestMainWindow::protectionPageEditsSaveTheRulesFile() {
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
     program.start();
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
+    OptionsPanel* panel = program.form->optionsPanel();
     panel->OptrionNextClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kProtectionPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kProtectionPage);
     ProtectionRuleModel* model = panel->protectionModel();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(panel->optionsTree()->isEnabled());
@@ -366,8 +396,8 @@ void TestMainWindow::protectionToggleWritesLineZero() {
         QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
     }
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
-    panel->setCurrentPage(TOptionsPanel::kProtectionPage);
+    OptionsPanel* panel = program.form->optionsPanel();
+    panel->setCurrentPage(OptionsPanel::kProtectionPage);
     panel->OptrionNextClick();
     panel->OptrionBackClick();
     ProtectionRuleModel* model = panel->protectionModel();
@@ -386,20 +416,20 @@ void TestMainWindow::protectionToggleWritesLineZero() {
     QVERIFY(panel->optionsTree()->isEnabled());
     QVERIFY(!program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
     QVERIFY(!model->index(0, 0).data(Qt::DecorationRole).isNull());
-    QCOMPARE(program.settings.line(0), Sandbox::Cp936("激活误删机制 = True"));
+    QCOMPARE(program.settings().line(0), Sandbox::Cp936("激活误删机制 = True"));
     QCOMPARE(toggle->upGlyph(), QImage(PicturePath(QStringLiteral("closeVideragButton.png"))));
 
     panel->ActriveViDeraButtonClick();
-    QCOMPARE(program.settings.line(0), Sandbox::Cp936("激活误删机制 = False"));
+    QCOMPARE(program.settings().line(0), Sandbox::Cp936("激活误删机制 = False"));
 }
 
 void TestMainWindow::protectionEditorsCommitThroughTheTree() {
     Program program;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     panel->OptrionNextClick();
     QTreeView* tree = panel->optionsTree();
     ProtectionRuleModel* model = panel->protectionModel();
@@ -423,17 +453,160 @@ void TestMainWindow::protectionEditorsCommitThroughTheTree() {
     auto* modeEditor = tree->viewport()->findChild<QComboBox*>();
     QVERIFY(modeEditor);
     QCOMPARE(modeEditor->count(), 2);
-    modeEditor->setCurrentIndex(1);
+    modeEditor->setCurrentIndex(modeEditor->findText(QStringLiteral("视觉提示")));
     QTest::keyClick(modeEditor, Qt::Key_Return);
     QVERIFY(editorClosed.wait(2000));
     QVERIFY(saved.load(program.sandbox.platform()).ok());
     QCOMPARE(saved.rules().front().mode, Sandbox::Cp936("视觉提示"));
+
+    // The subfolders box sits in the middle of its cell, 4 pixels left of the centre.
+    const QModelIndex subfolders = model->index(0, 2);
+    tree->edit(subfolders);
+    auto* box = tree->viewport()->findChild<QCheckBox*>();
+    QVERIFY(box);
+    QCOMPARE(box->x(), tree->visualRect(subfolders).center().x() - 4);
     QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::protectionDropDownsCommitWhenChosen_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("folder") << 1 << QStringLiteral("本地硬盘") << QStringLiteral("本地硬盘");
+    QTest::newRow("mode") << 3 << QStringLiteral("阻止删除") << QStringLiteral("阻止删除");
+}
+
+// Choosing from a drop-down's list ends the edit and saves, before the panel is closed.
+void TestMainWindow::protectionDropDownsCommitWhenChosen() {
+    QFETCH(int, column);
+    QFETCH(QString, choice);
+    QFETCH(QString, shown);
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    {
+        ProtectionRuleList rules;
+        tWhatFind rule = MakeProtectionRule("*.doc", "C:\\Work\\");
+        rule.mode = std::string(ProtectionText::Hint);
+        rules.addRule(rule);
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    MainWindow& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    QTreeView* tree = panel->optionsTree();
+    ProtectionRuleModel* model = panel->protectionModel();
+
+    tree->edit(model->index(0, column));
+    auto* combo = tree->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QVERIFY(combo->isEditable());
+    if (column == 3) {
+        QCOMPARE(combo->itemText(0), QStringLiteral("视觉提示"));
+        QCOMPARE(combo->itemText(1), QStringLiteral("阻止删除"));
+    }
+    const int entry = combo->findText(choice, Qt::MatchStartsWith);
+    QVERIFY(entry >= 0);
+    QSignalSpy editorClosed(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor);
+    combo->setCurrentIndex(entry);
+    emit combo->activated(entry);
+    QCOMPARE(editorClosed.count(), 1);
+    QCOMPARE(model->index(0, column).data().toString(), shown);
+    panel->CloseOptrionPanelButton1Click();
+
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    const tWhatFind rule = saved.rules().front();
+    QCOMPARE(ToQString(column == 1 ? rule.location : rule.mode), shown);
+    QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::closingThePanelKeepsATypedRuleName() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    MainWindow& form = program.start();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    panel->ButtonNewVideraClick();
+    auto* nameEditor = panel->optionsTree()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(nameEditor);
+    QVERIFY(nameEditor->hasFocus());
+    nameEditor->setText(QStringLiteral("草稿.doc"));
+
+    panel->CloseOptrionPanelButton1Click();
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QCOMPARE(saved.rules().size(), std::size_t{1});
+    QCOMPARE(saved.rules().front().pattern, Sandbox::Cp936("草稿.doc"));
+    QVERIFY(program.errors.isEmpty());
+}
+
+void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    MainWindow& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    // A folder where the rules file goes: no save can replace it.
+    program.sandbox.folder(kRulesFile);
+
+    panel->ButtonNewVideraClick();
+    auto* nameEditor = panel->optionsTree()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(nameEditor);
+    nameEditor->setText(QStringLiteral("备份.bak"));
+    QSignalSpy editorClosed(panel->optionsTree()->itemDelegate(),
+                            &QAbstractItemDelegate::closeEditor);
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    QVERIFY(editorClosed.count() > 0 || editorClosed.wait(2000));
+    QCOMPARE(program.errors.size(), 1);
+}
+
+void TestMainWindow::protectionFoldersAreShownAndTypedInTheHostForm() {
+    Program program;
+    HostPathPlatform host(program.sandbox.platform());
+    program.platformOverride = &host;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    MainWindow& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    ProtectionRuleModel* model = panel->protectionModel();
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("/Work/"));
+    QCOMPARE(model->index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("/Work/"));
+
+    QTreeView* tree = panel->optionsTree();
+    tree->edit(model->index(0, 1));
+    auto* combo = tree->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QCOMPARE(combo->itemText(0), QStringLiteral("  /"));
+    QVERIFY(model->setData(model->index(0, 1), QStringLiteral(" /tmp/cache ")));
+    ProtectionRuleList saved;
+    QVERIFY(saved.load(program.sandbox.platform()).ok());
+    QCOMPARE(saved.rules().front().location, std::string("C:\\tmp\\cache\\"));
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("/tmp/cache/"));
+
+    panel->OptrionNextClick();
+    QCOMPARE(panel->currentPage(), OptionsPanel::kEnvironmentPage);
+    for (int row = 0; row < panel->environmentModel()->rowCount(); ++row)
+        QVERIFY(!panel->environmentModel()->index(row, 1).data().toString().startsWith("C:"));
 }
 
 void TestMainWindow::panelCoversTheCatalogueButtons() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     auto* optionsButton = program.control<TepMorphButton>("OptrionButton");
     auto* newScheme = program.control<TepMorphButton>("NewKqsFileButton");
@@ -464,10 +637,10 @@ void TestMainWindow::environmentPageShowsResolvedFolders() {
         "C:\\History\\");
     program.start();
     program.form->OptrionButtonClick();
-    TOptionsPanel* panel = program.form->optionsPanel();
-    panel->setCurrentPage(TOptionsPanel::kProtectionPage);
+    OptionsPanel* panel = program.form->optionsPanel();
+    panel->setCurrentPage(OptionsPanel::kProtectionPage);
     panel->OptrionNextClick();
-    QCOMPARE(panel->currentPage(), TOptionsPanel::kEnvironmentPage);
+    QCOMPARE(panel->currentPage(), OptionsPanel::kEnvironmentPage);
     QStandardItemModel* model = panel->environmentModel();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -495,14 +668,23 @@ void TestMainWindow::environmentPageShowsResolvedFolders() {
                       tree->visualRect(model->index(1, 0)).center());
     QVERIFY(tree->selectionModel()->selectedIndexes().isEmpty());
     QVERIFY(!(model->flags(model->index(1, 0)) & Qt::ItemIsEditable));
+
+    // The six rows fit without a scroll bar over any of them; each path reads whole as a hint.
+    QVERIFY(!tree->horizontalScrollBar()->isVisible());
+    QVERIFY(!tree->verticalScrollBar()->isVisible());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QVERIFY(tree->visualRect(model->index(row, 1)).bottom() < tree->viewport()->height());
+        QCOMPARE(model->index(row, 1).data(Qt::ToolTipRole).toString(),
+                 model->index(row, 1).data().toString());
+    }
 }
 
 void TestMainWindow::closeSavesChangedSettings() {
     Program program;
     program.sandbox.file(kSettingsFile,
                          SettingsFileText({"", "", "", "", "", QStringLiteral("第六行"), "x"}));
-    TForm1& form = program.start();
-    QSignalSpy closing(&form, &TForm1::closing);
+    MainWindow& form = program.start();
+    QSignalSpy closing(&form, &MainWindow::closing);
     form.OptrionButtonClick();
     program.control<QRadioButton>("RedioDeltoRecy")->click();
     program.control<QCheckBox>("CheckFirstRunCanuseThread")->click();
@@ -521,11 +703,11 @@ void TestMainWindow::closeSavesChangedSettings() {
 void TestMainWindow::unreadableSettingsShowErrors() {
     Program program;
     program.sandbox.folder("C:\\Tidora\\kqs.ini");  // in the way of the file itself
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     QCOMPARE(program.errors.size(), 1);
     QVERIFY(program.errors.front().contains(QStringLiteral("kqs.ini")));
-    QCOMPARE(program.settings.count(), std::size_t{5});
-    QCOMPARE(program.options.deletionMethod(), DeletionMethod::None);
+    QCOMPARE(program.settings().count(), std::size_t{5});
+    QCOMPARE(program.options().deletionMethod(), DeletionMethod::None);
 
     // The close reports that nothing was saved, and the folder is left as it is.
     form.close();
@@ -546,19 +728,19 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
         rules.addRule(MakeProtectionRule("*.doc", Sandbox::Cp936("本地硬盘")));
         QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
     }
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
-    QSignalSpy opened(&form, &TForm1::schemeOpened);
+    QSignalSpy opened(&form, &MainWindow::schemeOpened);
 
     form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
 
     QCOMPARE(opened.count(), 1);
-    QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("a"));
+    QCOMPARE(opened.at(0).at(1).toString(), QStringLiteral("Tidora测试版 a"));
     QVERIFY(form.isHidden());
-    QCOMPARE(program.scheme.currentSchemePath(), std::string("C:\\Tidora\\a.kqs"));
-    QCOMPARE(program.scheme.tree().childCount(kNoNode), std::size_t{1});
-    QCOMPARE(program.protection.rules().size(), std::size_t{1});
-    QCOMPARE(form.optionsPanel()->currentPage(), TOptionsPanel::kProtectionPage);
+    QCOMPARE(program.scheme().currentSchemePath(), std::string("C:\\Tidora\\a.kqs"));
+    QCOMPARE(program.scheme().tree().childCount(kNoNode), std::size_t{1});
+    QCOMPARE(program.protection().rules().size(), std::size_t{1});
+    QCOMPARE(form.optionsPanel()->currentPage(), OptionsPanel::kProtectionPage);
 
     // Back from the scheme window: the window shows itself again and lists the schemes anew,
     // with one added meanwhile.
@@ -578,9 +760,9 @@ void TestMainWindow::openSchemeHandsOverToSchemeWindow() {
 void TestMainWindow::damagedSchemeShowsItsError() {
     Program program;
     program.sandbox.file("C:\\Tidora\\bad.kqs", "not a tree stream at all");
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
-    QSignalSpy opened(&form, &TForm1::schemeOpened);
+    QSignalSpy opened(&form, &MainWindow::schemeOpened);
 
     form.OpenScheme("C:\\Tidora\\bad.kqs", QStringLiteral("bad"));
 
@@ -590,23 +772,73 @@ void TestMainWindow::damagedSchemeShowsItsError() {
     QVERIFY(form.isVisible());
 }
 
+// Rules that cannot be read are reported when the scheme opens and remembered, so the scheme
+// window refuses to search; rules that load again clear that.
+void TestMainWindow::unreadableRulesStopTheSearch() {
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    {
+        SchemeTree scheme;
+        QVERIFY(scheme.OpenScheme(program.sandbox.platform(), "C:\\Tidora\\a.kqs").status.ok());
+        QVERIFY(scheme.SaveScheme(program.sandbox.platform()).ok());
+    }
+    program.sandbox.file(kRulesFile, "not a tree stream at all");
+    MainWindow& form = program.start();
+    form.show();
+    QSignalSpy opened(&form, &MainWindow::schemeOpened);
+
+    form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(program.errors.front().startsWith(QStringLiteral("无法读取防止误删规则")));
+    QVERIFY(program.state().protectionLoadError.has_value());
+
+    {
+        ProtectionRuleList rules;
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(!program.state().protectionLoadError.has_value());
+}
+
+// A tool window has no taskbar entry: the main window is a window of its own, fixed in size,
+// with the program's icon when the icon is compiled in.
+void TestMainWindow::ownsATaskbarEntryWithAFixedFrame() {
+    Program program;
+    MainWindow& form = program.start();
+    QCOMPARE(form.windowType(), Qt::Window);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.minimumSize(), QSize(750, 450));
+    QCOMPARE(form.maximumSize(), QSize(750, 450));
+    if (!QFile::exists(PicturePath(QStringLiteral("tidora-32.png"))))
+        QSKIP("the application icon is not compiled in yet");
+    QVERIFY(!form.windowIcon().isNull());
+}
+
 void TestMainWindow::transientMessageGoesAway() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
-    form.ShowTransientMessage(QStringLiteral("文件名不能包含下列字符之一:"), 160, 100, 200, 28);
+    // The rename warning in its 160 x 28 place: both of its lines stay readable.
+    const QString warning = QStringLiteral("文件名不能包含下列字符之一:\n\\ / : * ? \" < > |");
+    form.ShowTransientMessage(warning, 160, 100, 200, 28);
     auto* box = form.findChild<QLabel*>(QStringLiteral("TransientMessage"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
-    QCOMPARE(box->geometry(), QRect(100, 200, 160, 28));
+    QCOMPARE(box->pos(), QPoint(100, 200));
+    QVERIFY(box->width() >= 160 && box->height() >= 28);
+    const QFontMetrics metrics(box->font());
+    for (const QString& line : warning.split('\n'))
+        QVERIFY2(metrics.horizontalAdvance(line) <= box->contentsRect().width(), qPrintable(line));
+    QVERIFY(2 * metrics.lineSpacing() <= box->contentsRect().height());
     QSignalSpy gone(box, &QObject::destroyed);
-    QVERIFY(gone.wait(TForm1::kTransientMessageMilliseconds + 2000));
+    QVERIFY(gone.wait(kTransientMessageMilliseconds + 2000));
     QVERIFY(!form.findChild<QLabel*>(QStringLiteral("TransientMessage")));
 }
 
 void TestMainWindow::walkProgressShowsTheBar() {
     Program program;
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     TepStatusProgressPanel* bar = form.progressBar();
     QVERIFY(bar->isHidden());
     QCOMPARE(bar->geometry(), QRect(0, 449, 750, 1));
@@ -630,11 +862,11 @@ void TestMainWindow::renders() {
     }
     program.sandbox.file("C:\\Tidora\\临时文件.kqs");
     program.sandbox.file("C:\\Tidora\\浏览器缓存.kqs");
-    TForm1& form = program.start();
+    MainWindow& form = program.start();
     form.show();
     SaveRenderTo(form, QStringLiteral("main-window.png"));
     form.OptrionButtonClick();
-    TOptionsPanel* panel = form.optionsPanel();
+    OptionsPanel* panel = form.optionsPanel();
     const QStringList names = {
         QStringLiteral("options-deletion.png"), QStringLiteral("options-protection.png"),
         QStringLiteral("options-environment.png"), QStringLiteral("options-other.png")};

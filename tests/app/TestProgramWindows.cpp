@@ -2,15 +2,19 @@
 // opened from the catalogue goes to the scheme window, the way back shows the main window, and
 // closing the scheme window ends the run with the settings saved as at the main window's close.
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "StCtrls.h"
+#include "app/MainWindow.h"
 #include "app/ProgramWindows.h"
-#include "app/TForm1.h"
 #include "catalogue/SchemeCatalogue.h"
 #include "resources/Pictures.h"
-#include "schemeview/TForm3.h"
+#include "scheme/SchemeBuilder.h"
+#include "schemeview/SchemeWindow.h"
+#include "search/SearchResults.h"
 #include "storage/SchemeTree.h"
 #include "support/Sandbox.h"
 
@@ -28,9 +32,9 @@ struct Run {
         scheme.record(scheme.tree().addChild(kNoNode)).nodeName = "Junk";
         QVERIFY(scheme.OpenScheme(sandbox.platform(), "C:\\Tidora\\a.kqs").status.ok());
         QVERIFY(scheme.SaveScheme(sandbox.platform()).ok());
-        state = std::make_unique<ProgramState>(sandbox.platform());
-        windows = std::make_unique<ProgramWindows>(
-            *state, [this](const QString& message) { errors << message; });
+        state = std::make_unique<ProgramState>(
+            sandbox.platform(), [this](const QString& message) { errors << message; });
+        windows = std::make_unique<ProgramWindows>(*state);
     }
 
     Sandbox sandbox;
@@ -49,12 +53,78 @@ private slots:
 
     void openingASchemeSwapsTheWindows();
     void closingTheSchemeWindowSavesTheSettings();
+    void aWholeCleanByKeyboard();
 };
+
+namespace {
+
+// A key as the keyboard delivers it: to the widget with the focus, or to the active window.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+}  // namespace
+
+// Open a scheme, tick it, search, clean and go back, with nothing but keys.
+void TestProgramWindows::aWholeCleanByKeyboard() {
+    Run run;
+    run.sandbox.folder("C:\\Temp");
+    run.sandbox.file("C:\\Temp\\old.tmp", "junk");
+    run.sandbox.file("C:\\Temp\\keep.txt", "keep");
+    {
+        SchemeTree scheme;
+        QVERIFY(scheme.OpenScheme(run.sandbox.platform(), "C:\\Tidora\\b.kqs").status.ok());
+        test::AddItem(scheme, "Temp", {{"*.tmp", "C:\\Temp\\", 1}});
+        QVERIFY(scheme.SaveScheme(run.sandbox.platform()).ok());
+    }
+    run.state->options.selectDeletionMethod(DeletionMethod::Direct);
+    MainWindow& main = run.windows->mainWindow();
+    SchemeWindow& scheme = run.windows->schemeWindow();
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    // The catalogue: the arrows move the highlight to the scheme, Enter opens it.
+    const std::vector<std::string> names = main.catalogue()->columns().names();
+    const int column = static_cast<int>(std::find(names.begin(), names.end(), "b") - names.begin());
+    for (int step = 0; step <= column; ++step)
+        Press(Qt::Key_Right);
+    QTRY_VERIFY(!main.catalogue()->sliding());
+    QCOMPARE(main.catalogue()->columns().currentColumn(), column);
+    Press(Qt::Key_Return);
+    QVERIFY(scheme.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&scheme));
+    QCOMPARE(run.state->scheme.currentSchemePath(), std::string("C:\\Tidora\\b.kqs"));
+
+    // The first item has the focus but is not selected for the delete button. Space ticks it,
+    // Ctrl+Enter searches, then cleans.
+    QVERIFY(run.state->scheme.tree().childCount(kNoNode) == 1);
+    QVERIFY(!run.state->scheme.tree().hasState(run.state->scheme.tree().child(kNoNode, 0),
+                                               NodeState::Selected));
+    Press(Qt::Key_Space);
+    const NodeId item = run.state->scheme.tree().child(kNoNode, 0);
+    QCOMPARE(int(run.state->scheme.tree().attributes(item).checkState), int(csCheckedNormal));
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(scheme.results().hasItemGroups());
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!run.sandbox.exists("C:\\Temp\\old.tmp"));
+    QVERIFY(run.sandbox.exists("C:\\Temp\\keep.txt"));
+
+    // Escape leads back to the catalogue.
+    Press(Qt::Key_Escape);
+    QVERIFY(scheme.isHidden());
+    QVERIFY(main.isVisible());
+    QVERIFY(run.errors.isEmpty());
+}
 
 void TestProgramWindows::openingASchemeSwapsTheWindows() {
     Run run;
-    TForm1& main = run.windows->mainWindow();
-    TForm3& scheme = run.windows->schemeWindow();
+    MainWindow& main = run.windows->mainWindow();
+    SchemeWindow& scheme = run.windows->schemeWindow();
     main.show();
     QVERIFY(scheme.isHidden());
 
@@ -73,11 +143,11 @@ void TestProgramWindows::openingASchemeSwapsTheWindows() {
 
 void TestProgramWindows::closingTheSchemeWindowSavesTheSettings() {
     Run run;
-    TForm1& main = run.windows->mainWindow();
-    TForm3& scheme = run.windows->schemeWindow();
+    MainWindow& main = run.windows->mainWindow();
+    SchemeWindow& scheme = run.windows->schemeWindow();
     main.show();
     emit main.catalogue()->openScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
-    QSignalSpy closed(&main, &TForm1::closed);
+    QSignalSpy closed(&main, &MainWindow::closed);
 
     scheme.close();
 

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -213,6 +214,16 @@ private slots:
         QCOMPARE(control("StringGridSelPanel")->x(), 75 + 240);
     }
 
+    void newSchemeNeverReplacesAFileAddedSinceTheListing() {
+        makeCatalogue({"a"});
+        const std::string copied(1120, 'x');
+        m_sandbox->file("C:\\Tidora\\新建清理方案 (1).KQS", copied);
+        m_catalogue->NewKqsFileButtonClick();
+        QCOMPARE(m_sandbox->content("C:\\Tidora\\新建清理方案 (1).KQS"), copied);
+        QVERIFY(inProgramFolder("新建清理方案 (2).KQS"));
+        QCOMPARE(columnName(1), QStringLiteral("新建清理方案 (2)"));
+    }
+
     void newSchemeOnAFullPageShowsTheLastPage() {
         makeCatalogue({"s0", "s1", "s2", "s3", "s4"});
         select(10);
@@ -324,6 +335,60 @@ private slots:
         QVERIFY(!m_catalogue->unfolded());
         QVERIFY(!m_catalogue->renaming());
         QCOMPARE(columnName(m_catalogue->columns().currentColumn()), QStringLiteral("a"));
+    }
+
+    void renameToSpacesSaysWhy() {
+        makeCatalogue({"a"});
+        selectScheme(QStringLiteral("a"));
+        m_catalogue->BackgroundDownImageClick();
+        m_catalogue->RenameClick();
+        auto* memo = control<QPlainTextEdit>("Memo1");
+        QSignalSpy messages(m_catalogue, &SchemeCatalogue::transientMessage);
+        QTest::keyClicks(memo, "   ");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.front().at(0).toString(), QStringLiteral("名称不能为空"));
+        QVERIFY(m_catalogue->renaming());
+        QVERIFY(inProgramFolder("a.kqs"));
+    }
+
+    // A name that wraps over three lines: typing at its end leaves its first line in view.
+    void renameBoxKeepsTheFirstLineInView() {
+        makeCatalogue({"a"});
+        selectScheme(QStringLiteral("a"));
+        m_catalogue->BackgroundDownImageClick();
+        m_catalogue->RenameClick();
+        auto* memo = control<QPlainTextEdit>("Memo1");
+        memo->moveCursor(QTextCursor::End);
+        memo->insertPlainText(QStringLiteral("浏览器缓存和临时文件以及下载记录"));
+        QTest::keyClick(memo, Qt::Key_X);
+        QTextCursor start(memo->document());
+        QVERIFY(memo->cursorRect(start).top() >= 0);
+        QVERIFY(memo->cursorRect().bottom() <= memo->viewport()->height());
+    }
+
+    // The arrows step through the schemes and page when the highlight leaves the page.
+    void arrowKeysMoveTheHighlightAcrossPages() {
+        makeCatalogue({"s0", "s1", "s2", "s3", "s4", "s5", "s6"});
+        m_catalogue->moveHighlight(1);  // nothing highlighted yet: the page's first scheme
+        QCOMPARE(m_catalogue->columns().currentColumn(), 0);
+        for (int step = 0; step < 5; ++step) {
+            m_catalogue->moveHighlight(1);
+        }
+        QCOMPARE(m_catalogue->columns().currentColumn(), 5);
+        QCOMPARE(m_catalogue->columns().leftColumn(), 1);
+        finishSlide();
+        QCOMPARE(control("StringGridSelPanel")->x(), 75 + 480);
+        for (int step = 0; step < 9; ++step) {
+            m_catalogue->moveHighlight(-1);
+        }
+        QCOMPARE(m_catalogue->columns().currentColumn(), 0);
+        QCOMPARE(m_catalogue->columns().leftColumn(), 0);
+
+        QSignalSpy opened(m_catalogue, &SchemeCatalogue::openScheme);
+        finishSlide();
+        m_catalogue->openHighlighted();
+        QCOMPARE(opened.count(), 1);
     }
 
     void openingEmitsThePathAndName() {

@@ -89,8 +89,8 @@ TEST_F(CleanupFixture, ARecycledFolderNeverTakesAnUncheckedOrBlockedRowAlong) {
     results.addResult(kItem, "C:\\Temp\\blockedx\\", false, 0, true);
 
     EXPECT_THAT(run(kRecycleMode),
-                ElementsAre(Line(CleanupText::Start), Failure("C:\\Temp\\blocked\\"),
-                            Failure("C:\\Temp\\hinted\\"), Failure("C:\\Temp\\chosen\\"),
+                ElementsAre(Line(CleanupText::Start), Kept("C:\\Temp\\blocked\\"),
+                            Kept("C:\\Temp\\hinted\\"), Failure("C:\\Temp\\chosen\\"),
                             Failure("C:\\Temp\\blockedx\\"), Line(CleanupText::Finished)));
     EXPECT_TRUE(exists("C:\\Temp\\blocked\\a.tmp"));
     EXPECT_TRUE(exists("C:\\Temp\\hinted\\a.tmp"));

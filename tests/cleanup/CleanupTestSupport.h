@@ -47,6 +47,10 @@ protected:
         return Line(CleanupText::CannotDelete) + std::string(path) +
                std::string(CleanupText::AccessDenied);
     }
+    static std::string Kept(std::string_view path) {
+        return Line(CleanupText::KeptFolder) + std::string(path) +
+               std::string(CleanupText::KeptBecause);
+    }
 
     std::vector<std::string> run(std::string_view mode, bool emptyBin = false,
                                  Platform* through = nullptr) {

@@ -14,6 +14,7 @@
 #include "schemetree/SchemeTreeModel.h"
 #include "schemetree/SchemeTreeView.h"
 #include "storage/SchemeTree.h"
+#include "support/HostPathPlatform.h"
 #include "support/Sandbox.h"
 
 using namespace tidora;
@@ -55,12 +56,21 @@ struct SchemeFixture {
 
     void open(NodeId item) { view->expand(index(item)); }
 
+    // The view again, over a platform that shows host paths.
+    void useHostPaths() {
+        host = std::make_unique<HostPathPlatform>(sandbox.platform());
+        view = std::make_unique<SchemeTreeView>(scheme, *host);
+        view->resize(618, 300);
+        view->show();
+    }
+
     void select(NodeId node) {
         view->selectionModel()->select(
             index(node), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
     Sandbox sandbox;
+    std::unique_ptr<HostPathPlatform> host;
     SchemeTree scheme;
     NodeId itemA = kNoNode;
     NodeId itemB = kNoNode;
@@ -113,8 +123,93 @@ private slots:
     void dropMovesOrCopiesRules();
     void columnsShareTheWidthWhileAnItemIsOpen_data();
     void columnsShareTheWidthWhileAnItemIsOpen();
+    void expandKeysActOnItemsOnly_data();
+    void expandKeysActOnItemsOnly();
+    void everyItemDeleteWouldRemoveLooksSelected();
+    void locationsAreShownAndTypedInTheHostForm();
     void renderWithOneItemOpen();
 };
+
+void TestSchemeTree::locationsAreShownAndTypedInTheHostForm() {
+    SchemeFixture f;
+    f.useHostPaths();
+    f.open(f.itemB);
+    const NodeId rule = f.rule(f.itemB, 0);
+    QCOMPARE(f.index(rule, 1).data().toString(), QStringLiteral("/Temp/"));
+
+    const QModelIndex cell = f.index(rule, 1);
+    f.view->setCurrentIndex(cell);
+    f.view->edit(cell);
+    auto* combo = f.view->findChild<QComboBox*>();
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("/Temp/"));
+    QCOMPARE(combo->itemText(0), QStringLiteral("  /"));
+    combo->setEditText(QStringLiteral("/Work/"));
+    QVERIFY(PressEnter(*f.view, combo));
+
+    QCOMPARE(f.scheme.record(rule).location, std::string("C:\\Work\\"));
+    QCOMPARE(f.index(rule, 1).data().toString(), QStringLiteral("/Work/"));
+    const std::unique_ptr<SchemeTree> saved = f.saved();
+    const NodeId savedItem = saved->tree().child(kNoNode, 1);
+    QCOMPARE(saved->record(saved->tree().child(savedItem, 1)).location, std::string("C:\\Work\\"));
+}
+
+void TestSchemeTree::expandKeysActOnItemsOnly_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("asterisk") << int(Qt::Key_Asterisk);
+    QTest::newRow("plus") << int(Qt::Key_Plus);
+}
+
+// A key that opens on a focused rule leaves its item open and the rule a rule; on a closed
+// item it opens that item and closes the other.
+void TestSchemeTree::expandKeysActOnItemsOnly() {
+    QFETCH(int, key);
+    SchemeFixture f;
+    f.open(f.itemA);
+    const NodeId rule = f.rule(f.itemA, 1);
+    f.view->setCurrentIndex(f.index(rule));
+    QTest::keyClick(f.view.get(), Qt::Key(key));
+    QVERIFY(f.view->isExpanded(f.index(f.itemA)));
+    QVERIFY(f.scheme.tree().hasState(f.itemA, NodeState::Expanded));
+    QVERIFY(!f.scheme.tree().hasState(rule, NodeState::Expanded));
+    QCOMPARE(f.view->focusedNode(), rule);
+
+    // The rule can still take the focus, and a new rule goes to the open item.
+    f.view->setCurrentIndex(f.index(f.rule(f.itemA, 0)));
+    QCOMPARE(f.view->focusedNode(), f.rule(f.itemA, 0));
+    f.view->ButtonNewSCFAClick();
+    QCOMPARE(f.scheme.tree().childCount(f.itemA), std::size_t{4});
+
+    QTest::keyClick(f.view->focusWidget() ? f.view->focusWidget() : f.view.get(), Qt::Key_Escape);
+    f.view->setCurrentIndex(f.index(f.itemB));
+    QTest::keyClick(f.view.get(), Qt::Key(key));
+    QVERIFY(f.view->isExpanded(f.index(f.itemB)));
+    QVERIFY(!f.view->isExpanded(f.index(f.itemA)));
+    QTest::keyClick(f.view.get(), Qt::Key_Minus);
+    QVERIFY(!f.view->isExpanded(f.index(f.itemB)));
+}
+
+// Shift+click or Ctrl+A selects several items: each of them is drawn as selected, not only the
+// focused one, because the delete button removes all of them.
+void TestSchemeTree::everyItemDeleteWouldRemoveLooksSelected() {
+    SchemeFixture f;
+    const NodeId itemC = AddItem(f.scheme, "C", {{"*.old", kUndefined}});
+    f.view->reload();
+    f.view->setFocus();
+    f.view->setCurrentIndex(f.index(f.itemA));
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      f.view->visualRect(f.index(f.itemB)).center() - QPoint(100, 0));
+    QVERIFY(f.scheme.tree().hasState(f.itemA, NodeState::Selected));
+    QVERIFY(f.scheme.tree().hasState(f.itemB, NodeState::Selected));
+    QVERIFY(!f.scheme.tree().hasState(itemC, NodeState::Selected));
+
+    const QImage picture = f.view->viewport()->grab().toImage();
+    auto barColour = [&](NodeId item) {
+        return picture.pixelColor(f.view->visualRect(f.index(item)).center() + QPoint(60, 0));
+    };
+    QCOMPARE(barColour(f.itemA), barColour(f.itemB));
+    QVERIFY(barColour(f.itemA) != barColour(itemC));
+}
 
 // Every change the view makes to the node tree reaches the model's observers consistently.
 void TestSchemeTree::modelPassesTheTester() {

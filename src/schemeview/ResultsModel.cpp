@@ -1,4 +1,4 @@
-#include "FindTreeModel.h"
+#include "ResultsModel.h"
 
 #include <QColor>
 #include <QFileIconProvider>
@@ -24,27 +24,28 @@ const QColor kAttentionColour(Qt::red);
 
 }  // namespace
 
-FindTreeModel::FindTreeModel(SearchResults& results, Platform& platform,
-                             std::function<bool()> systemIcons, QObject* parent)
+ResultsModel::ResultsModel(SearchResults& results, Platform& platform,
+                           std::function<bool()> systemIcons, QObject* parent)
     : QAbstractItemModel(parent),
       m_results(results),
       m_platform(platform),
       m_systemIcons(std::move(systemIcons)) {}
 
-ResultRef FindTreeModel::rowOf(const QModelIndex& index) const {
+ResultRef ResultsModel::rowOf(const QModelIndex& index) const {
     if (index.internalId() == kTopLevel)
         return {static_cast<std::uint32_t>(index.row())};
     return {static_cast<std::uint32_t>(index.internalId() - 1),
             static_cast<std::uint32_t>(index.row())};
 }
 
-QModelIndex FindTreeModel::indexOf(ResultRef row, int column) const {
+QModelIndex ResultsModel::indexOf(ResultRef row, int column) const {
     if (row.isGroup())
         return createIndex(static_cast<int>(row.group), column, kTopLevel);
     return createIndex(static_cast<int>(row.child), column, quintptr(row.group) + 1);
 }
 
-void FindTreeModel::setAllChecks(bool all) {
+void ResultsModel::setAllChecks(bool all) {
+    m_groupMarks.assign(m_results.groupCount(), std::nullopt);
     for (std::uint32_t group = 0; group < m_results.groupCount(); ++group) {
         if (!m_results.hasCheckBox({group}))
             continue;
@@ -52,6 +53,8 @@ void FindTreeModel::setAllChecks(bool all) {
             m_results.setChecked({group}, true);
             continue;
         }
+        m_groupMarks[group] =
+            m_results.checkState({group}) == csCheckedNormal ? Qt::Unchecked : Qt::Checked;
         for (std::uint32_t child = 0; child < m_results.childCount(group); ++child) {
             const ResultRef row{group, child};
             m_results.setChecked(row, m_results.checkState(row) != csCheckedNormal);
@@ -70,7 +73,7 @@ void FindTreeModel::setAllChecks(bool all) {
     }
 }
 
-QModelIndex FindTreeModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex ResultsModel::index(int row, int column, const QModelIndex& parent) const {
     if (!hasIndex(row, column, parent))
         return {};
     if (!parent.isValid())
@@ -78,13 +81,13 @@ QModelIndex FindTreeModel::index(int row, int column, const QModelIndex& parent)
     return createIndex(row, column, quintptr(parent.row()) + 1);
 }
 
-QModelIndex FindTreeModel::parent(const QModelIndex& child) const {
+QModelIndex ResultsModel::parent(const QModelIndex& child) const {
     if (!child.isValid() || child.internalId() == kTopLevel)
         return {};
     return createIndex(static_cast<int>(child.internalId() - 1), 0, kTopLevel);
 }
 
-int FindTreeModel::rowCount(const QModelIndex& parent) const {
+int ResultsModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid())
         return static_cast<int>(m_results.groupCount());
     if (parent.column() != 0 || parent.internalId() != kTopLevel)
@@ -92,11 +95,11 @@ int FindTreeModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(m_results.childCount(static_cast<std::uint32_t>(parent.row())));
 }
 
-int FindTreeModel::columnCount(const QModelIndex&) const {
+int ResultsModel::columnCount(const QModelIndex&) const {
     return 3;
 }
 
-QVariant FindTreeModel::data(const QModelIndex& index, int role) const {
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const ResultRef row = rowOf(index);
@@ -104,11 +107,18 @@ QVariant FindTreeModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            return ToQString(m_results.FindTreeGetText(row, column));
+        case Qt::ToolTipRole: {
+            const std::string text = m_results.FindTreeGetText(row, column);
+            // A found row's folder as a person reads it on this host.
+            if (column == 1 && !row.isGroup())
+                return ToQString(m_platform.displayPath(text));
+            return ToQString(text);
+        }
         case Qt::CheckStateRole:
             if (column != 0 || !m_results.hasCheckBox(row))
                 return {};
+            if (row.isGroup() && row.group < m_groupMarks.size() && m_groupMarks[row.group])
+                return *m_groupMarks[row.group];
             switch (m_results.checkState(row)) {
                 case csCheckedNormal:
                 case csCheckedPressed:
@@ -147,7 +157,7 @@ QVariant FindTreeModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant FindTreeModel::decoration(ResultRef row) const {
+QVariant ResultsModel::decoration(ResultRef row) const {
     if (row.isGroup()) {
         if (m_results.kind(row) != ResultRowKind::BlockedGroup)
             return {};
@@ -165,7 +175,7 @@ QVariant FindTreeModel::decoration(ResultRef row) const {
                                              : QStringLiteral("SystemImages2_0.png")));
 }
 
-bool FindTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool ResultsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::CheckStateRole || index.column() != 0)
         return false;
     const ResultRef row = rowOf(index);
@@ -173,6 +183,8 @@ bool FindTreeModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     const bool checked = value.toInt() == Qt::Checked;
     m_results.setChecked(row, checked);
+    if (row.group < m_groupMarks.size())
+        m_groupMarks[row.group].reset();  // the group's mark follows its rows again
     // A group's mark and its children's marks follow each other.
     if (row.isGroup()) {
         const int children = rowCount(index);
@@ -187,7 +199,7 @@ bool FindTreeModel::setData(const QModelIndex& index, const QVariant& value, int
     return true;
 }
 
-Qt::ItemFlags FindTreeModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     const ResultRef row = rowOf(index);
@@ -200,7 +212,7 @@ Qt::ItemFlags FindTreeModel::flags(const QModelIndex& index) const {
     return flags;
 }
 
-QVariant FindTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::DisplayRole) {

@@ -4,10 +4,12 @@
 // cleans the checked results following the log in ListBox1, and leads back to the main window.
 
 #include <QModelIndex>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QListWidget;
@@ -18,33 +20,27 @@ class QTreeView;
 
 namespace tidora {
 
+class CleanupSink;
 class Platform;
+struct ProgramState;
 class SettingsList;
 class OptionsModel;
 class ProtectionStore;
 class SchemeTree;
 class SchemeTreeView;
 class SearchResults;
-class FindTreeModel;
+class ResultsModel;
+class ResultsView;
 class FirstRunWalk;
 class TepMorphButton;
 class TepStatusProgressPanel;
 
-class TForm3 : public QWidget {
+class SchemeWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The program-wide state the window works on; all of it outlives the window.
-    struct Context {
-        Platform& platform;
-        SettingsList& settings;
-        OptionsModel& options;
-        ProtectionStore& protection;
-        SchemeTree& scheme;
-    };
-
-    explicit TForm3(Context context, QWidget* parent = nullptr);
-    ~TForm3() override;
+    explicit SchemeWindow(ProgramState& state, QWidget* parent = nullptr);
+    ~SchemeWindow() override;
 
     // FormCreate's start-up work, run once after the main window exists: applies the
     // system-icon setting and, on the first run after a boot, starts the background drive walk.
@@ -59,7 +55,7 @@ public:
 
     // The results the last search left, and their model (FindTree's).
     const SearchResults& results() const { return *m_results; }
-    FindTreeModel& findTreeModel() const { return *m_findModel; }
+    ResultsModel& resultsModel() const { return *m_findModel; }
 
     // The selected path of the results menu: the full path of the row it was opened on.
     const std::string& selectedPath() const { return m_selectedPath; }
@@ -101,6 +97,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class SearchLog;
@@ -110,22 +107,32 @@ private:
     void LayOut();
     void FormShow();
     void CleanupResultsClick(const char* mode);
+    void EmptyRecycleBinAside(CleanupSink& log);
     void setLogShown(bool shown);
     void setCaption(const QString& text);
     void placeProgressBar();
     void placePointer(int line);
+    void appendLogLine(const QString& line);
+    QString displayLogLine(std::string_view line) const;
     void SetAllChecks(bool all);
+    void placeNoResultsLine(bool blockedShown);
+    void showError(const QString& message);
+    bool handleWindowKey(const QKeyEvent& key);
+    void focusTree(QTreeView* tree, const QModelIndex& first);
     void emptyFindTree();
     QString lastLogLine() const;
 
-    Context m_context;
+    ProgramState& m_state;
     std::unique_ptr<SearchResults> m_results;
     std::unique_ptr<FirstRunWalk> m_walk;
     std::string m_selectedPath;
+    // The last search found nothing to clean (its blocked entries may still be shown).
+    bool m_noResults = false;
+    QPoint m_noResultsCaptionPlace;
 
     SchemeTreeView* Tree1 = nullptr;
-    QTreeView* FindTree = nullptr;
-    FindTreeModel* m_findModel = nullptr;
+    ResultsView* FindTree = nullptr;
+    ResultsModel* m_findModel = nullptr;
     QListWidget* ListBox1 = nullptr;
     TepStatusProgressPanel* ProgressBar1 = nullptr;
     TepMorphButton* BackButton = nullptr;

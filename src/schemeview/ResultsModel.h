@@ -6,6 +6,8 @@
 
 #include <QAbstractItemModel>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "search/SearchResults.h"
 
@@ -13,22 +15,26 @@ namespace tidora {
 
 class Platform;
 
-class FindTreeModel : public QAbstractItemModel {
+class ResultsModel : public QAbstractItemModel {
     Q_OBJECT
 
 public:
     // `systemIcons` is asked at every paint: the option can change while the window lives.
-    FindTreeModel(SearchResults& results, Platform& platform, std::function<bool()> systemIcons,
-                  QObject* parent = nullptr);
+    ResultsModel(SearchResults& results, Platform& platform, std::function<bool()> systemIcons,
+                 QObject* parent = nullptr);
 
     // The update bracket around anything that rebuilds the results (a search, emptying them).
     void beginRebuild() { beginResetModel(); }
-    void endRebuild() { endResetModel(); }
+    void endRebuild() {
+        m_groupMarks.clear();
+        endResetModel();
+    }
 
     ResultRef rowOf(const QModelIndex& index) const;
     QModelIndex indexOf(ResultRef row, int column = 0) const;
 
-    // Checks every row, or flips each result row, writing the states directly.
+    // Checks every row, or inverts: each result row flips, and each group row shows the inverse
+    // of its own mark (a mixed group shows checked) until one of its marks changes again.
     void setAllChecks(bool all);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -47,6 +53,8 @@ private:
     SearchResults& m_results;
     Platform& m_platform;
     std::function<bool()> m_systemIcons;
+    // Group marks written by an inversion, by group; none means the mark its rows give it.
+    std::vector<std::optional<Qt::CheckState>> m_groupMarks;
 };
 
 }  // namespace tidora

@@ -14,35 +14,25 @@ namespace tidora {
 
 class OptionsModel;
 class Platform;
+struct ProgramState;
 class ProtectionStore;
 class SchemeCatalogue;
 class SchemeTree;
 class SettingsList;
 class TepMorphButton;
 class TepStatusProgressPanel;
-class TOptionsPanel;
+class OptionsPanel;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The program-wide state the window works on; all of it outlives the window.
-    struct Context {
-        Platform& platform;
-        SettingsList& settings;
-        OptionsModel& options;
-        ProtectionStore& protection;
-        SchemeTree& scheme;
-        // Shows an error box; empty means a modal message box. Tests collect the texts instead.
-        std::function<void(const QString&)> errorBox = {};
-    };
-
     static constexpr int kWidth = 750;
     static constexpr int kHeight = 450;
 
     // FormCreate: lays out the window, loads kqs.ini and applies its lines.
-    explicit TForm1(Context context, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(ProgramState& state, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Lists the schemes again; runs every time the window is shown.
     void FormActivate();
@@ -64,10 +54,8 @@ public:
     void ReturnFromSchemeWindow();
 
     SchemeCatalogue* catalogue() const { return m_catalogue; }
-    TOptionsPanel* optionsPanel() const { return m_optionsPanel; }
+    OptionsPanel* optionsPanel() const { return m_optionsPanel; }
     TepStatusProgressPanel* progressBar() const { return m_ProgressBar1; }
-
-    static constexpr int kTransientMessageMilliseconds = 1500;
 
 signals:
     // A scheme is in the shared tree: the scheme window shows it over `mainGeometry`.
@@ -79,15 +67,16 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showError(const QString& message);
     void OptionsPanelClosed();
 
-    Context m_context;
+    ProgramState& m_state;
     SchemeCatalogue* m_catalogue = nullptr;
-    TOptionsPanel* m_optionsPanel = nullptr;
+    OptionsPanel* m_optionsPanel = nullptr;
     QLabel* m_BackUPImage = nullptr;
     QLabel* m_BackDownImage = nullptr;
     TepMorphButton* m_OptrionButton = nullptr;

@@ -3,25 +3,36 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "locations/LocationKinds.h"
 #include "protection/ProtectionRule.h"
 #include "protection/ProtectionStore.h"
-#include "schemeview/FindTreeModel.h"
-#include "schemeview/TForm3.h"
+#include "schemeview/ProgramState.h"
+#include "schemeview/ResultsModel.h"
+#include "schemeview/SchemeWindow.h"
 #include "search/SearchResults.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsList.h"
 #include "storage/SchemeTree.h"
+#include "support/HostPathPlatform.h"
 #include "support/Sandbox.h"
+#include "support/StubPlatform.h"
 
 using namespace tidora;
 
@@ -30,41 +41,54 @@ namespace {
 // Everything the window works on, over one sandbox.
 struct World {
     Sandbox sandbox;
-    SettingsList settings;
-    OptionsModel options{settings};
-    ProtectionStore protection;
-    SchemeTree scheme;
-    std::unique_ptr<TForm3> form;
+    // Another platform over the sandbox's, set before the state is first used.
+    Platform* platformOverride = nullptr;
+    QStringList errors;  // the error boxes shown
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<SchemeWindow> form;
 
     World() {
         sandbox.folder("C:\\Temp");
         sandbox.folder("C:\\Program");
         sandbox.programFolder("C:\\Program\\");
-        options.selectDeletionMethod(DeletionMethod::Direct);
     }
+
+    // The state takes the platform when first used, after the test has set the sandbox up.
+    ProgramState& state() {
+        if (!m_state) {
+            m_state = std::make_unique<ProgramState>(
+                platformOverride ? *platformOverride : sandbox.platform(),
+                [this](const QString& message) { errors << message; });
+            m_state->options.selectDeletionMethod(DeletionMethod::Direct);
+        }
+        return *m_state;
+    }
+    SettingsList& settings() { return state().settings; }
+    OptionsModel& options() { return state().options; }
+    ProtectionStore& protection() { return state().protection; }
+    SchemeTree& scheme() { return state().scheme; }
 
     // An item with one rule in C:\Temp\ (subfolders included).
     NodeId addItem(const std::string& name, const std::string& pattern) {
-        NodeTree<tWhatFind>& tree = scheme.tree();
+        NodeTree<tWhatFind>& tree = scheme().tree();
         const NodeId item = tree.addChild(kNoNode);
-        scheme.record(item).nodeName = name;
+        scheme().record(item).nodeName = name;
         tree.ensureInitialized(item);
         tree.ensureInitialized(tree.addChild(item));  // the caption row
         const NodeId rule = tree.addChild(item);
-        scheme.record(rule) = {"", pattern, "C:\\Temp\\", 1, ""};
+        scheme().record(rule) = {"", pattern, "C:\\Temp\\", 1, ""};
         tree.ensureInitialized(rule);
         return item;
     }
 
     void open() {
-        form = std::make_unique<TForm3>(
-            TForm3::Context{sandbox.platform(), settings, options, protection, scheme});
+        form = std::make_unique<SchemeWindow>(state());
         form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
     }
 
     // Checks every rule (showing the window unchecks them all, as a fresh scheme starts).
     void checkRules() {
-        NodeTree<tWhatFind>& tree = scheme.tree();
+        NodeTree<tWhatFind>& tree = scheme().tree();
         for (std::size_t i = 0; i < tree.childCount(kNoNode); ++i) {
             const NodeId item = tree.child(kNoNode, i);
             for (std::size_t j = 1; j < tree.childCount(item); ++j)
@@ -81,7 +105,7 @@ struct World {
     }
     // The result row named `name` in the first item group.
     QModelIndex resultRow(const QString& name) const {
-        FindTreeModel& model = form->findTreeModel();
+        ResultsModel& model = form->resultsModel();
         const QModelIndex group = model.index(1, 0);
         for (int row = 0; row < model.rowCount(group); ++row)
             if (model.index(row, 0, group).data().toString() == name)
@@ -107,7 +131,7 @@ struct World {
 
 }  // namespace
 
-class TestTForm3 : public QObject {
+class TestSchemeWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -116,25 +140,35 @@ private slots:
     void searchEndsInResultsWithTheSummary_data();
     void searchEndsInResultsWithTheSummary();
     void searchWithoutResultsEndsBeforeTheBackButton();
+    void failedSchemeSaveShowsAnErrorBox();
+    void searchThatCannotRunSaysWhy_data();
+    void searchThatCannotRunSaysWhy();
     void blockedResultsAreOfferedButHidden();
+    void blockedGroupAfterNoResultsKeepsTheWayBack();
+    void resultsTreeFillsItsWidth();
+    void invertTurnsAMixedGroupChecked();
+    void logFollowsTheNewestLineUnlessScrolledAway_data();
+    void logFollowsTheNewestLineUnlessScrolledAway();
     void cleanupDeletesOnlyCheckedRows();
+    void emptyingTheRecycleBinKeepsTheWindowAlive();
     void stopDuringCleanupEndsItAndLeadsToTheMainWindow();
     void backFromResultsReturnsToEditing();
-    void findTreeModelUnderTester();
+    void resultsModelUnderTester();
     void menuOfAResultRow_data();
     void menuOfAResultRow();
     void protectingAFileNameSearchesAgain();
     void firstRunWalkReportsItsProgress();
+    void pathsAreShownInTheHostForm();
     void renderResults();
 };
 
-void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems_data() {
+void TestSchemeWindow::editingShowsTheSearchButtonsOnlyWithItems_data() {
     QTest::addColumn<bool>("withItem");
     QTest::newRow("empty scheme") << false;
     QTest::newRow("one item") << true;
 }
 
-void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems() {
+void TestSchemeWindow::editingShowsTheSearchButtonsOnlyWithItems() {
     QFETCH(bool, withItem);
     World world;
     if (withItem)
@@ -151,7 +185,7 @@ void TestTForm3::editingShowsTheSearchButtonsOnlyWithItems() {
     QCOMPARE(world.control("BackButton")->pos(), QPoint(11, 11));
 }
 
-void TestTForm3::searchEndsInResultsWithTheSummary_data() {
+void TestSchemeWindow::searchEndsInResultsWithTheSummary_data() {
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QString>("notOffered");
@@ -161,12 +195,12 @@ void TestTForm3::searchEndsInResultsWithTheSummary_data() {
                                  << "DelButton";
 }
 
-void TestTForm3::searchEndsInResultsWithTheSummary() {
+void TestSchemeWindow::searchEndsInResultsWithTheSummary() {
     QFETCH(int, method);
     QFETCH(QString, offered);
     QFETCH(QString, notOffered);
     World world;
-    world.options.selectDeletionMethod(static_cast<DeletionMethod>(method));
+    world.options().selectDeletionMethod(static_cast<DeletionMethod>(method));
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(2048, 'a'));
     world.sandbox.file("C:\\Temp\\sub\\b.tmp", std::string(1024, 'b'));
     world.sandbox.file("C:\\Temp\\keep.txt", "keep");
@@ -189,13 +223,13 @@ void TestTForm3::searchEndsInResultsWithTheSummary() {
     QVERIFY(world.log().first().endsWith(QStringLiteral("  搜索文件夹 C:\\ 已完成")));
 }
 
-void TestTForm3::searchWithoutResultsEndsBeforeTheBackButton() {
+void TestSchemeWindow::searchWithoutResultsEndsBeforeTheBackButton() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.addItem("temp", "*.none");
     world.open();
     world.checkRules();
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
 
     world.form->ButtonSearchClick();
 
@@ -214,11 +248,65 @@ void TestTForm3::searchWithoutResultsEndsBeforeTheBackButton() {
     QVERIFY(!world.form->isVisible());
 }
 
-void TestTForm3::blockedResultsAreOfferedButHidden() {
+// An edit that cannot be written to the scheme file says so; the change stays in the window.
+void TestSchemeWindow::failedSchemeSaveShowsAnErrorBox() {
+    World world;
+    world.addItem("temp", "*.tmp");
+    QVERIFY(world.scheme().OpenScheme(world.sandbox.platform(), "C:\\Missing\\s.kqs").status.ok());
+    world.open();
+    auto* tree = world.control<QTreeView>("Tree1");
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    tree->selectionModel()->select(tree->currentIndex(), QItemSelectionModel::ClearAndSelect);
+    world.form->buttonDelSCFAClick();
+    QCOMPARE(world.errors.size(), 1);
+    QVERIFY(world.errors.front().startsWith(QStringLiteral("无法保存清理方案。")));
+}
+
+void TestSchemeWindow::searchThatCannotRunSaysWhy_data() {
+    QTest::addColumn<bool>("rulesUnreadable");
+    QTest::addColumn<QString>("errorBox");  // empty: a transient note instead
+    QTest::newRow("nothing checked") << false << QString();
+    QTest::newRow("rules unreadable")
+        << true << QStringLiteral("无法读取防止误删规则，搜索已停止。");
+}
+
+void TestSchemeWindow::searchThatCannotRunSaysWhy() {
+    QFETCH(bool, rulesUnreadable);
+    QFETCH(QString, errorBox);
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    if (rulesUnreadable) {
+        world.checkRules();
+        world.state().protectionLoadError = "Cannot open file";
+    }
+
+    world.form->ButtonSearchClick();
+
+    // Nothing was searched: the window is still editing.
+    QVERIFY(world.shown("Tree1"));
+    QVERIFY(!world.shown("FindTree"));
+    QVERIFY(!world.form->results().hasItemGroups());
+    auto* note = world.form->findChild<QLabel*>(QStringLiteral("TransientMessage"));
+    if (errorBox.isEmpty()) {
+        QVERIFY(world.errors.isEmpty());
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("勾选")));
+    } else {
+        QCOMPARE(world.errors.size(), 1);
+        QVERIFY(world.errors.front().startsWith(errorBox));
+        QVERIFY(!note);
+    }
+}
+
+void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
-    world.protection.setRules({MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.protection().setRules(
+        {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
     world.addItem("temp", "*.tmp");
     world.open();
     world.checkRules();
@@ -243,7 +331,155 @@ void TestTForm3::blockedResultsAreOfferedButHidden() {
     QVERIFY(world.shown("ShowOrHintVideraNode"));
 }
 
-void TestTForm3::cleanupDeletesOnlyCheckedRows() {
+// Everything was held back: showing the blocked group must leave the sentence and the back
+// button in sight and clickable.
+void TestSchemeWindow::blockedGroupAfterNoResultsKeepsTheWayBack() {
+    World world;
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.protection().setRules(
+        {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    QVERIFY(world.shown("ShowOrHintVideraNode"));
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
+
+    world.form->ShowOrHintVideraNodeClick();
+    QVERIFY(world.shown("FindTree"));
+    const QRect tree = world.control("FindTree")->geometry();
+    for (const char* name : {"BackButton", "BackupCaption"}) {
+        QVERIFY2(world.shown(name), name);
+        QVERIFY2(!tree.intersects(world.control(name)->geometry()), name);
+    }
+    QCOMPARE(world.text("BackupCaption"), QStringLiteral("搜索完毕，没有结果可以显示。单击"));
+
+    // Hiding the group again puts the button back after the sentence.
+    world.form->N2Click();
+    QVERIFY(!world.shown("FindTree"));
+    auto* caption = world.control("BackupCaption");
+    QCOMPARE(world.control("BackButton")->x(), caption->x() + caption->width() + 3);
+
+    world.form->ShowOrHintVideraNodeClick();
+    QTest::mouseClick(world.control("BackButton"), Qt::LeftButton);
+    QCOMPARE(back.count(), 1);
+}
+
+// Rows 22 pixels high, the columns sharing the tree's whole width with room for the folders, and
+// a blocked group row that the focus passes by.
+void TestSchemeWindow::resultsTreeFillsItsWidth() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.protection().setRules(
+        {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    auto* tree = world.control<QTreeView>("FindTree");
+    QCOMPARE(tree->visualRect(tree->model()->index(1, 0)).height(), 22);
+    const QHeaderView* header = tree->header();
+    QCOMPARE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+             tree->viewport()->width());
+    QVERIFY(header->sectionSize(0) >= 205);
+    QVERIFY(header->sectionSize(1) > 250);
+    QVERIFY(header->sectionSize(2) >= 75 && header->sectionSize(2) <= 120);
+
+    world.form->ShowOrHintVideraNodeClick();
+    const QModelIndex blockedGroup = tree->model()->index(0, 0);
+    tree->setCurrentIndex(blockedGroup);
+    QVERIFY(tree->currentIndex() != blockedGroup);
+}
+
+void TestSchemeWindow::invertTurnsAMixedGroupChecked() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    ResultsModel& model = world.form->resultsModel();
+    QVERIFY(
+        model.setData(world.resultRow(QStringLiteral("a.tmp")), Qt::Unchecked, Qt::CheckStateRole));
+    const QModelIndex group = model.index(1, 0);
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+
+    world.form->fselClick();
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(world.resultRow(QStringLiteral("a.tmp")).data(Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
+    QCOMPARE(world.resultRow(QStringLiteral("b.tmp")).data(Qt::CheckStateRole).toInt(),
+             int(Qt::Unchecked));
+    // A mark changed by hand gives the group its rows' state again.
+    QVERIFY(
+        model.setData(world.resultRow(QStringLiteral("a.tmp")), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
+void TestSchemeWindow::logFollowsTheNewestLineUnlessScrolledAway_data() {
+    QTest::addColumn<bool>("scrolledAway");
+    QTest::newRow("following") << false;
+    QTest::newRow("scrolled away") << true;
+}
+
+// Twenty folders each keep an unchecked file, so the recycle-bin cleanup keeps them all with a
+// line each: more lines than the list shows.
+void TestSchemeWindow::logFollowsTheNewestLineUnlessScrolledAway() {
+    QFETCH(bool, scrolledAway);
+    World world;
+    for (int i = 0; i < 20; ++i) {
+        const std::string folder = "C:\\Temp\\folder" + std::to_string(i);
+        world.sandbox.file(folder + "\\keep.txt", "k");
+        world.sandbox.file(folder + "\\junk.tmp", "j");
+    }
+    world.addItem("all", "*.*");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    ResultsModel& model = world.form->resultsModel();
+    const QModelIndex group = model.index(1, 0);
+    for (int row = 0; row < model.rowCount(group); ++row) {
+        const QModelIndex index = model.index(row, 0, group);
+        if (index.data().toString() == QStringLiteral("keep.txt"))
+            QVERIFY(model.setData(index, Qt::Unchecked, Qt::CheckStateRole));
+    }
+    world.options().selectDeletionMethod(DeletionMethod::RecycleBin);
+
+    auto* list = world.control<QListWidget>("ListBox1");
+    QTimer scroller;
+    scroller.setInterval(0);
+    QObject::connect(&scroller, &QTimer::timeout, [&] {
+        if (list->count() >= 15) {
+            if (scrolledAway)
+                list->verticalScrollBar()->setValue(0);
+            scroller.stop();
+        }
+    });
+    scroller.start();
+    world.form->Del2RecyButtonClick();
+
+    const QStringList log = world.log();
+    QVERIFY(log.last().endsWith(QStringLiteral("清理完毕")));
+    QVERIFY(log.filter(QStringLiteral("保留文件夹  C:\\Temp\\folder")).size() == 20);
+    QVERIFY(log.filter(QStringLiteral("访问被拒绝")).isEmpty());
+    QCOMPARE(list->item(1)->toolTip(), list->item(1)->text());
+    QScrollBar* bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), scrolledAway ? 0 : bar->maximum());
+
+    // The scroll bar is dark like the window around it.
+    const QImage look = bar->grab().toImage();
+    qint64 lightness = 0;
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x)
+            lightness += look.pixelColor(x, y).lightness();
+    QVERIFY(lightness / (look.width() * look.height()) < 80);
+}
+
+void TestSchemeWindow::cleanupDeletesOnlyCheckedRows() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
@@ -253,7 +489,7 @@ void TestTForm3::cleanupDeletesOnlyCheckedRows() {
     world.form->ButtonSearchClick();
 
     // The user unchecks b.tmp: it must survive the cleanup.
-    FindTreeModel& model = world.form->findTreeModel();
+    ResultsModel& model = world.form->resultsModel();
     const QModelIndex group = model.index(1, 0);
     bool unchecked = false;
     for (int row = 0; row < model.rowCount(group); ++row) {
@@ -277,13 +513,84 @@ void TestTForm3::cleanupDeletesOnlyCheckedRows() {
     for (const char* name : {"StopButton", "FindTree", "SeleAll", "fsel", "DelButton"})
         QVERIFY2(!world.shown(name), name);
 
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
     world.form->BackButtonClick();
     QCOMPARE(back.count(), 1);
     QCOMPARE(world.form->results().groupCount(), 1u);
 }
 
-void TestTForm3::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
+namespace {
+
+// Emptying the bin hands `whileEmptying` to the window's thread and waits until it has run, as
+// a slow bin keeps the caller waiting; a window that blocked its thread meanwhile never runs it
+// and the wait runs out.
+class SlowBinPlatform : public ForwardingPlatform {
+public:
+    SlowBinPlatform(Platform& inner, std::function<void()> whileEmptying)
+        : ForwardingPlatform(inner), m_whileEmptying(std::move(whileEmptying)) {}
+
+    Status emptyRecycleBin() override {
+        QMetaObject::invokeMethod(qApp, m_whileEmptying, Qt::QueuedConnection);
+        std::unique_lock lock(m_mutex);
+        m_released = m_cv.wait_for(lock, std::chrono::seconds(3), [this] { return m_release; });
+        return ForwardingPlatform::emptyRecycleBin();
+    }
+    void release() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_cv.notify_all();
+    }
+    bool releasedByWindow() const { return m_released; }
+
+private:
+    std::function<void()> m_whileEmptying;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_release = false;
+    bool m_released = false;
+};
+
+}  // namespace
+
+void TestSchemeWindow::emptyingTheRecycleBinKeepsTheWindowAlive() {
+    World world;
+    // While the bin is being emptied the window answers: its log says so and nothing offers
+    // to stop or leave.
+    QStringList logWhileEmptying;
+    bool stopOffered = true;
+    bool backOffered = true;
+    SlowBinPlatform* slow = nullptr;
+    SlowBinPlatform platform(world.sandbox.platform(), [&] {
+        logWhileEmptying = world.log();
+        stopOffered = world.shown("StopButton");
+        backOffered = world.shown("BackButton");
+        slow->release();
+    });
+    slow = &platform;
+    world.platformOverride = &platform;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.options().setEmptyRecycleBin(true);
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    world.form->DelButtonClick();
+
+    QVERIFY(platform.releasedByWindow());
+    QVERIFY(!logWhileEmptying.isEmpty());
+    QVERIFY(logWhileEmptying.last().endsWith(QStringLiteral("正在清空回收站")));
+    QVERIFY(!stopOffered);
+    QVERIFY(!backOffered);
+    const QStringList log = world.log();
+    QVERIFY(log.at(log.size() - 2).endsWith(QStringLiteral("清空回收站完毕")));
+    QVERIFY(log.last().endsWith(QStringLiteral("清理完毕")));
+    QVERIFY(world.shown("BackButton"));
+    QVERIFY(!world.sandbox.exists("C:\\Temp\\a.tmp"));
+}
+
+void TestSchemeWindow::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.addItem("temp", "*.tmp");
@@ -303,19 +610,19 @@ void TestTForm3::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
     QVERIFY(!world.shown("StopButton"));
     QVERIFY(!world.shown("ProgressBar1"));
 
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
     world.form->BackButtonClick();
     QCOMPARE(back.count(), 1);
 }
 
-void TestTForm3::backFromResultsReturnsToEditing() {
+void TestSchemeWindow::backFromResultsReturnsToEditing() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.addItem("temp", "*.tmp");
     world.open();
     world.checkRules();
     world.form->ButtonSearchClick();
-    QSignalSpy back(world.form.get(), &TForm3::backToMainWindow);
+    QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
 
     world.form->BackButtonClick();
 
@@ -331,23 +638,23 @@ void TestTForm3::backFromResultsReturnsToEditing() {
     QCOMPARE(back.count(), 1);
 }
 
-void TestTForm3::findTreeModelUnderTester() {
+void TestSchemeWindow::resultsModelUnderTester() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(500, 'a'));
     world.sandbox.folder("C:\\Temp\\x\\y");
     world.sandbox.file("C:\\Temp\\x\\b.tmp", "");
     tWhatFind hint = MakeProtectionRule("a.tmp", std::string(kLocalHardDisksLocation));
     hint.mode = std::string(ProtectionText::Hint);
-    world.protection.setRules(
+    world.protection().setRules(
         {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation)), hint});
     world.addItem("a\\b", "*.*");
     world.open();
-    QAbstractItemModelTester tester(&world.form->findTreeModel(),
+    QAbstractItemModelTester tester(&world.form->resultsModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     world.checkRules();
     world.form->ButtonSearchClick();
 
-    FindTreeModel& model = world.form->findTreeModel();
+    ResultsModel& model = world.form->resultsModel();
     QCOMPARE(model.rowCount(), 2);
     const QModelIndex blocked = model.index(0, 0);
     const QModelIndex group = model.index(1, 0);
@@ -392,7 +699,7 @@ void TestTForm3::findTreeModelUnderTester() {
     QCOMPARE(group.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
-void TestTForm3::menuOfAResultRow_data() {
+void TestSchemeWindow::menuOfAResultRow_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QStringList>("protectItems");  // N6, N7, N8 captions, empty when hidden
     QTest::addColumn<QString>("opened");            // what 打开所在目录 opens
@@ -401,14 +708,12 @@ void TestTForm3::menuOfAResultRow_data() {
                                          "阻止删除目录 C:\\Temp"}
                           << "C:\\Temp";
     QTest::newRow("file without extension")
-        << "plain"
-        << QStringList{"阻止删除文件 plain", "阻止删除扩展名为  的文件", "阻止删除目录 C:\\Temp"}
-        << "C:\\Temp";
+        << "plain" << QStringList{"阻止删除文件 plain", "", "阻止删除目录 C:\\Temp"} << "C:\\Temp";
     QTest::newRow("folder opens itself")
         << "x" << QStringList{"", "", "阻止删除目录C:\\Temp\\x\\"} << "C:\\Temp\\x";
 }
 
-void TestTForm3::menuOfAResultRow() {
+void TestSchemeWindow::menuOfAResultRow() {
     QFETCH(QString, row);
     QFETCH(QStringList, protectItems);
     QFETCH(QString, opened);
@@ -443,9 +748,9 @@ void TestTForm3::menuOfAResultRow() {
     QCOMPARE(line, QString::fromStdString(world.sandbox.hostPath(opened.toStdString())));
 }
 
-void TestTForm3::protectingAFileNameSearchesAgain() {
+void TestSchemeWindow::protectingAFileNameSearchesAgain() {
     World world;
-    world.options.setProtectionActive(true);
+    world.options().setProtectionActive(true);
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
     world.addItem("temp", "*.tmp");
@@ -464,14 +769,48 @@ void TestTForm3::protectingAFileNameSearchesAgain() {
     QVERIFY(world.shown("FindTree"));
     QVERIFY(world.control("FindTree")->isEnabled());
     QVERIFY(!world.shown("ListBox1"));
-    QCOMPARE(world.protection.rules().size(), 1u);
+    QCOMPARE(world.protection().rules().size(), 1u);
 }
 
-void TestTForm3::firstRunWalkReportsItsProgress() {
+// On a host whose paths look otherwise, the results' folders, the log and the menu name folders
+// in the host's form; the search itself runs on the drive form.
+void TestSchemeWindow::pathsAreShownInTheHostForm() {
     World world;
-    world.options.setSeparateThreadWalk(true);  // no boot stamp stored yet: a first run
+    HostPathPlatform host(world.sandbox.platform());
+    world.platformOverride = &host;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\kept\\b.tmp", "b");
+    world.addItem("temp", "*.*");
     world.open();
-    QSignalSpy progress(world.form.get(), &TForm3::walkProgress);
+    world.checkRules();
+    world.form->ButtonSearchClick();
+
+    const QModelIndex row = world.resultRow(QStringLiteral("a.tmp"));
+    QCOMPARE(row.siblingAtColumn(1).data().toString(), QStringLiteral("/Temp/"));
+    QCOMPARE(row.siblingAtColumn(1).data(Qt::ToolTipRole).toString(), QStringLiteral("/Temp/"));
+    world.form->PopupMenu1Popup(row);
+    QCOMPARE(world.action("N8")->text(), QStringLiteral("阻止删除目录 /Temp"));
+    world.form->PopupMenu1Popup(world.resultRow(QStringLiteral("kept")));
+    QCOMPARE(world.action("N8")->text(), QStringLiteral("阻止删除目录/Temp/kept/"));
+
+    // The kept folder's line names it in the host's form, its words around it unchanged.
+    ResultsModel& model = world.form->resultsModel();
+    QVERIFY(
+        model.setData(world.resultRow(QStringLiteral("b.tmp")), Qt::Unchecked, Qt::CheckStateRole));
+    world.options().selectDeletionMethod(DeletionMethod::RecycleBin);
+    world.form->Del2RecyButtonClick();
+    const QStringList kept = world.log().filter(QStringLiteral("保留文件夹"));
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(kept.front().endsWith(
+        QStringLiteral("保留文件夹  /Temp/kept/ 其中有未勾选或被阻止删除的项目")));
+    QVERIFY(world.log().filter(QStringLiteral("C:\\")).isEmpty());
+}
+
+void TestSchemeWindow::firstRunWalkReportsItsProgress() {
+    World world;
+    world.options().setSeparateThreadWalk(true);  // no boot stamp stored yet: a first run
+    world.open();
+    QSignalSpy progress(world.form.get(), &SchemeWindow::walkProgress);
 
     world.form->FormCreate();
 
@@ -483,12 +822,13 @@ void TestTForm3::firstRunWalkReportsItsProgress() {
     world.form->terminateWalk();
 }
 
-void TestTForm3::renderResults() {
+void TestSchemeWindow::renderResults() {
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", std::string(3000, 'a'));
     world.sandbox.file("C:\\Temp\\缓存\\临时.tmp", std::string(2 << 20, 'b'));
     world.sandbox.file("C:\\Temp\\b.log", "b");
-    world.protection.setRules({MakeProtectionRule("b.log", std::string(kLocalHardDisksLocation))});
+    world.protection().setRules(
+        {MakeProtectionRule("b.log", std::string(kLocalHardDisksLocation))});
     world.addItem(Sandbox::Cp936("临时文件"), "*.tmp");
     world.addItem(Sandbox::Cp936("日志"), "*.log");
     world.open();
@@ -505,8 +845,7 @@ void TestTForm3::renderResults() {
     auto* tree = world.control<QTreeView>("FindTree");
     tree->expandAll();
     tree->setRowHidden(0, {}, true);
-    world.form->findTreeModel().setData(world.resultRow("a.tmp"), Qt::Unchecked,
-                                        Qt::CheckStateRole);
+    world.form->resultsModel().setData(world.resultRow("a.tmp"), Qt::Unchecked, Qt::CheckStateRole);
 
     QVERIFY(world.form->grab().save(TIDORA_RENDER_FOLDER "/results.png"));
     world.form->DelButtonClick();
@@ -514,5 +853,5 @@ void TestTForm3::renderResults() {
     QVERIFY(world.form->grab().save(TIDORA_RENDER_FOLDER "/cleaned.png"));
 }
 
-QTEST_MAIN(TestTForm3)
-#include "TestTForm3.moc"
+QTEST_MAIN(TestSchemeWindow)
+#include "TestSchemeWindow.moc"

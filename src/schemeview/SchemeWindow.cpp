@@ -1,26 +1,37 @@
-#include "TForm3.h"
+#include "SchemeWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QMovie>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <algorithm>
+#include <cctype>
+#include <thread>
 
-#include "FindTreeModel.h"
+#include "DarkScrollBars.h"
+#include "ProgramIcon.h"
+#include "ProgramState.h"
+#include "ResultsModel.h"
+#include "ResultsView.h"
+#include "TransientMessage.h"
 #include "cleanup/CleanupEngine.h"
 #include "cleanup/CleanupLog.h"
 #include "platform/Platform.h"
 #include "protection/ProtectionStore.h"
 #include "protection/RuleCommands.h"
 #include "qttext/QtText.h"
+#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "schemetree/SchemeTreeView.h"
 #include "search/FirstRunWalk.h"
@@ -84,7 +95,7 @@ TepMorphButton* MakeButton(QWidget* parent, const char* name, int width, int hei
 QLabel* MakePicture(QWidget* parent, const char* name, const QString& file, QSize size) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setPixmap(QPixmap(PicturePath(file)));
+    label->setPixmap(SharpPicture(PicturePath(file)));
     label->resize(size);
     return label;
 }
@@ -104,8 +115,8 @@ class LogLineDelegate : public QStyledItemDelegate {
 public:
     explicit LogLineDelegate(QObject* parent)
         : QStyledItemDelegate(parent),
-          m_ok(PicturePath(QStringLiteral("OkImage.png"))),
-          m_bullet(PicturePath(QStringLiteral("ListBoxLists.png"))) {}
+          m_ok(SharpPicture(PicturePath(QStringLiteral("OkImage.png")))),
+          m_bullet(SharpPicture(PicturePath(QStringLiteral("ListBoxLists.png")))) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -116,7 +127,9 @@ public:
         painter->setFont(option.font);
         painter->setPen(option.palette.color(QPalette::Text));
         const QFontMetrics metrics(option.font);
-        painter->drawText(QPoint(rect.left() + 20, rect.top() + 5 + metrics.ascent()), text);
+        // A line too long for the list ends in "…"; its item carries the whole line as hint.
+        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, rect.width() - 22);
+        painter->drawText(QPoint(rect.left() + 20, rect.top() + 5 + metrics.ascent()), shown);
         if (text.contains(kDoneMarker, Qt::CaseInsensitive)) {
             painter->drawPixmap(rect.left(), rect.top() + 2, m_ok);
         } else if (!text.contains(kSearchingMarker, Qt::CaseInsensitive)) {
@@ -141,12 +154,12 @@ bool Shown(const QWidget* widget, const QWidget* window) {
 }  // namespace
 
 // The search's reports, shown in the log list; every listed folder lets the window breathe.
-class TForm3::SearchLog final : public SearchSink {
+class SchemeWindow::SearchLog final : public SearchSink {
 public:
-    explicit SearchLog(TForm3& form) : m_form(form) {}
+    explicit SearchLog(SchemeWindow& form) : m_form(form) {}
 
     void drivePrepared(char, const std::string& line) override {
-        m_form.ListBox1->addItem(ToQString(line));
+        m_form.appendLogLine(m_form.displayLogLine(line));
     }
     void driveStarted(std::size_t index, char, const std::string& line) override {
         replace(index, line);
@@ -160,20 +173,24 @@ public:
 
 private:
     void replace(std::size_t index, const std::string& line) {
-        if (QListWidgetItem* item = m_form.ListBox1->item(static_cast<int>(index)))
-            item->setText(ToQString(line));
+        if (QListWidgetItem* item = m_form.ListBox1->item(static_cast<int>(index))) {
+            item->setText(m_form.displayLogLine(line));
+            item->setToolTip(item->text());
+        }
     }
 
-    TForm3& m_form;
+    SchemeWindow& m_form;
 };
 
 // The cleanup's reports: the window's cleaning state, the log lines and the progress panel.
-class TForm3::CleanupLogView final : public CleanupSink {
+class SchemeWindow::CleanupLogView final : public CleanupSink {
 public:
-    explicit CleanupLogView(TForm3& form) : m_form(form) {}
+    // `emptyRecycleBin`: the bin is emptied after the last row, off this thread.
+    explicit CleanupLogView(SchemeWindow& form, bool emptyRecycleBin = false)
+        : m_form(form), m_emptyRecycleBin(emptyRecycleBin) {}
 
     void cleanupStarted() override {
-        TForm3& f = m_form;
+        SchemeWindow& f = m_form;
         f.setCaption(ToQString(CleanupText::Caption));
         f.Image3->show();
         f.BackupCaption->move(f.Image3->x() + f.Image3->width() + 6,
@@ -188,10 +205,11 @@ public:
             widget->hide();
         f.ProgressBar1->show();
         f.setLogShown(true);
+        f.setFocus(Qt::OtherFocusReason);  // the trees are gone; the window keeps the keys
     }
     void clearLog() override { m_form.ListBox1->clear(); }
     void addLogLine(std::string_view line) override {
-        m_form.ListBox1->addItem(ToQString(line));
+        m_form.appendLogLine(m_form.displayLogLine(line));
         m_form.placeProgressBar();
     }
     void setProgressMaximum(std::int64_t maximum) override {
@@ -203,29 +221,35 @@ public:
     void rowDone() override { QCoreApplication::processEvents(); }
     void cleanupFinished() override {
         m_form.StopButton->hide();
+        if (m_emptyRecycleBin)
+            m_form.EmptyRecycleBinAside(*this);
         m_form.BackButton->show();
     }
 
 private:
-    TForm3& m_form;
+    SchemeWindow& m_form;
+    bool m_emptyRecycleBin;
 };
 
-TForm3::TForm3(Context context, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::Tool),
-      m_context(context),
+SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_state(state),
       m_results(std::make_unique<SearchResults>()) {
     InitPictures();
-    setObjectName(QStringLiteral("TForm3"));
+    setObjectName(QStringLiteral("SchemeWindow"));
     resize(kDesignWidth, kDesignHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowIcon(ProgramIcon());
     createControls();
     LayOut();
 }
 
-TForm3::~TForm3() {
+SchemeWindow::~SchemeWindow() {
     terminateWalk();
     // The base class hides the children when it goes, after the results have gone: the
     // results tree must not lay itself out over them then.
@@ -233,27 +257,31 @@ TForm3::~TForm3() {
     delete m_findModel;
 }
 
-void TForm3::createControls() {
+void SchemeWindow::createControls() {
     BackUPImage = MakePicture(this, "BackUPImage", QStringLiteral("BackUPImage.jpg"),
                               {kBandWidth, kBandHeight});
     BackDownImage = MakePicture(this, "BackDownImage", QStringLiteral("BackDownImage.jpg"),
                                 {kBandWidth, kBandHeight});
 
-    Tree1 = new SchemeTreeView(m_context.scheme, m_context.platform, this);
+    Tree1 = new SchemeTreeView(m_state.scheme, m_state.platform, this);
     Tree1->setObjectName(QStringLiteral("Tree1"));
     connect(Tree1, &SchemeTreeView::checksChanged, this, [this] {
         // Results never outlive the selection they came from.
         emptyFindTree();
     });
-    connect(Tree1, &SchemeTreeView::itemsChanged, this, &TForm3::UpdateSchemeButtons);
+    connect(Tree1, &SchemeTreeView::itemsChanged, this, &SchemeWindow::UpdateSchemeButtons);
+    connect(Tree1, &SchemeTreeView::saveFailed, this, [this](const QString& message) {
+        showError(QStringLiteral("无法保存清理方案。\n") + message);
+    });
+    Tree1->installEventFilter(this);
+    ApplyDarkScrollBars(*Tree1);
 
-    FindTree = new QTreeView(this);
+    FindTree = new ResultsView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
-    m_findModel = new FindTreeModel(
-        *m_results, m_context.platform, [this] { return m_context.options.systemIcons(); }, this);
-    FindTree->setModel(m_findModel);
+    m_findModel = new ResultsModel(
+        *m_results, m_state.platform, [this] { return m_state.options.systemIcons(); }, this);
+    FindTree->setResultsModel(m_findModel);
     FindTree->setFont(SongTi(13));
-    FindTree->setUniformRowHeights(true);
     FindTree->setFrameShape(QFrame::NoFrame);
     {
         // Black rows with light text; the lighter window colour gives the check boxes an
@@ -271,15 +299,13 @@ void TForm3::createControls() {
     FindTree->header()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: #202020; color: #f0f0f0; "
                        "border: 0px; padding: 2px; }"));
-    FindTree->header()->resizeSection(0, 206);
-    FindTree->header()->resizeSection(1, 201);
-    FindTree->header()->resizeSection(2, 75);
-    FindTree->header()->setMinimumSectionSize(75);
     FindTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FindTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         PopupMenu1Popup(FindTree->indexAt(position));
         PopupMenu1->exec(FindTree->viewport()->mapToGlobal(position));
     });
+    FindTree->installEventFilter(this);
+    ApplyDarkScrollBars(*FindTree);
     FindTree->hide();
 
     ListBox1 = new QListWidget(this);
@@ -295,9 +321,10 @@ void TForm3::createControls() {
         listPalette.setColor(QPalette::Text, QColor(233, 239, 245));
         ListBox1->setPalette(listPalette);
     }
+    ApplyDarkScrollBars(*ListBox1);
     ListBox1->hide();
     connect(ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &TForm3::placeProgressBar);
+            &SchemeWindow::placeProgressBar);
 
     ProgressBar1 = new TepStatusProgressPanel(ListBox1->viewport());
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -326,19 +353,37 @@ void TForm3::createControls() {
     ButtonSearch = MakeButton(this, "ButtonSearch", 60, 32, 50);
     DelButton = MakeButton(this, "DelButton", 60, 26, 50);
     Del2RecyButton = MakeButton(this, "Del2RecyButton", 66, 32, 50);
-    connect(BackButton, &TepMorphButton::clicked, this, &TForm3::BackButtonClick);
-    connect(ButtonNewSCFA, &TepMorphButton::clicked, this, &TForm3::ButtonNewSCFAClick);
-    connect(buttonDelSCFA, &TepMorphButton::clicked, this, &TForm3::buttonDelSCFAClick);
-    connect(SeleAll, &TepMorphButton::clicked, this, &TForm3::SeleAllClick);
-    connect(fsel, &TepMorphButton::clicked, this, &TForm3::fselClick);
-    connect(ButtonSearch, &TepMorphButton::clicked, this, &TForm3::ButtonSearchClick);
-    connect(DelButton, &TepMorphButton::clicked, this, &TForm3::DelButtonClick);
-    connect(Del2RecyButton, &TepMorphButton::clicked, this, &TForm3::Del2RecyButtonClick);
+    // The picture buttons carry no text: their names for a screen reader and their hints,
+    // with the keys that do the same.
+    const std::pair<QWidget*, QString> buttonNames[] = {
+        {BackButton, QStringLiteral("返回 (Esc)")},
+        {ButtonNewSCFA, QStringLiteral("新建")},
+        {buttonDelSCFA, QStringLiteral("删除")},
+        {SeleAll, QStringLiteral("全选")},
+        {fsel, QStringLiteral("反选")},
+        {ButtonSearch, QStringLiteral("搜索 (Ctrl+Enter)")},
+        {DelButton, QStringLiteral("删除 (Ctrl+Enter)")},
+        {Del2RecyButton, QStringLiteral("删除到回收站 (Ctrl+Enter)")},
+    };
+    for (const auto& [button, name] : buttonNames) {
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
+    connect(BackButton, &TepMorphButton::clicked, this, &SchemeWindow::BackButtonClick);
+    connect(ButtonNewSCFA, &TepMorphButton::clicked, this, &SchemeWindow::ButtonNewSCFAClick);
+    connect(buttonDelSCFA, &TepMorphButton::clicked, this, &SchemeWindow::buttonDelSCFAClick);
+    connect(SeleAll, &TepMorphButton::clicked, this, &SchemeWindow::SeleAllClick);
+    connect(fsel, &TepMorphButton::clicked, this, &SchemeWindow::fselClick);
+    connect(ButtonSearch, &TepMorphButton::clicked, this, &SchemeWindow::ButtonSearchClick);
+    connect(DelButton, &TepMorphButton::clicked, this, &SchemeWindow::DelButtonClick);
+    connect(Del2RecyButton, &TepMorphButton::clicked, this, &SchemeWindow::Del2RecyButtonClick);
     DelButton->hide();
     Del2RecyButton->hide();
 
     StopButton = MakePicture(this, "StopButton", QStringLiteral("StopButton.png"), {62, 30});
     StopButton->setCursor(Qt::PointingHandCursor);
+    StopButton->setAccessibleName(QStringLiteral("停止 (Esc)"));
+    StopButton->setToolTip(StopButton->accessibleName());
     StopButton->installEventFilter(this);
     StopButton->hide();
     ShowOrHintVideraNode = MakeAnimation(this, "ShowOrHintVideraNode",
@@ -378,13 +423,14 @@ void TForm3::createControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("打开"), this, &TForm3::N1Click);
-    N2 = PopupMenu1->addAction(QStringLiteral("隐藏已阻止删除的项目"), this, &TForm3::N2Click);
-    N4 = PopupMenu1->addAction(QStringLiteral("打开所在目录"), this, &TForm3::N4Click);
+    N1 = PopupMenu1->addAction(QStringLiteral("打开"), this, &SchemeWindow::N1Click);
+    N2 =
+        PopupMenu1->addAction(QStringLiteral("隐藏已阻止删除的项目"), this, &SchemeWindow::N2Click);
+    N4 = PopupMenu1->addAction(QStringLiteral("打开所在目录"), this, &SchemeWindow::N4Click);
     N5 = PopupMenu1->addMenu(QStringLiteral("防止误删"));
-    N6 = N5->addAction(QStringLiteral("阻止文件名"), this, &TForm3::N6Click);
-    N7 = N5->addAction(QStringLiteral("阻止扩展名"), this, &TForm3::N7Click);
-    N8 = N5->addAction(QStringLiteral("阻止所在目录"), this, &TForm3::N8Click);
+    N6 = N5->addAction(QStringLiteral("阻止文件名"), this, &SchemeWindow::N6Click);
+    N7 = N5->addAction(QStringLiteral("阻止扩展名"), this, &SchemeWindow::N7Click);
+    N8 = N5->addAction(QStringLiteral("阻止所在目录"), this, &SchemeWindow::N8Click);
     N5->setObjectName(QStringLiteral("N5"));
     const std::pair<QAction*, const char*> names[] = {{N1, "N1"}, {N2, "N2"}, {N4, "N4"},
                                                       {N6, "N6"}, {N7, "N7"}, {N8, "N8"}};
@@ -392,7 +438,7 @@ void TForm3::createControls() {
         action->setObjectName(QString::fromLatin1(name));
 }
 
-void TForm3::LayOut() {
+void SchemeWindow::LayOut() {
     const int width = this->width();
     const int height = this->height();
 
@@ -414,7 +460,9 @@ void TForm3::LayOut() {
     BackupCaption->move(BackupCaption->x(), Tree1->y());
     FindTree->setGeometry(Tree1->x(), up.top() + up.height(), Tree1->width(),
                           down.top() - up.top() - up.height());
-    FindOverHintEdit->setGeometry(FindTree->x() + 45, down.top() + 6, Tree1->width() - 45 - 80, 16);
+    // The summary sits below the band's line, which would otherwise run through its words.
+    FindOverHintEdit->setGeometry(FindTree->x() + 45, down.top() + 12, Tree1->width() - 45 - 80,
+                                  16);
     ButtonNewSCFA->move(Tree1->x() + Tree1->width() - 2 * 43 - 6, up.top() + up.height() + 7);
     buttonDelSCFA->move(Tree1->x() + Tree1->width() - 43, up.top() + up.height() + 7);
 
@@ -432,42 +480,44 @@ void TForm3::LayOut() {
         BackButton->move(kBackButtonLeft, kBackButtonTop);
 }
 
-void TForm3::resizeEvent(QResizeEvent* event) {
+void SchemeWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
 }
 
-void TForm3::FormCreate() {
+void SchemeWindow::FormCreate() {
     // The walk's progress belongs to the main window's panel, changed on this thread only.
-    m_walk =
-        std::make_unique<FirstRunWalk>(m_context.platform, [this](const WalkProgress& progress) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, progress] {
-                    emit walkProgress(progress.position, progress.maximum, progress.visible);
-                },
-                Qt::QueuedConnection);
-        });
+    m_walk = std::make_unique<FirstRunWalk>(m_state.platform, [this](const WalkProgress& progress) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, progress] {
+                emit walkProgress(progress.position, progress.maximum, progress.visible);
+            },
+            Qt::QueuedConnection);
+    });
     m_walk->setLogShown(Shown(ListBox1, this));
-    m_walk->StartFirstRunWalk(m_context.options.separateThreadWalk(), m_context.settings);
-    m_context.options.applySystemIconsLine();
+    m_walk->StartFirstRunWalk(m_state.options.separateThreadWalk(), m_state.settings);
+    m_state.options.applySystemIconsLine();
 }
 
-void TForm3::terminateWalk() {
+void SchemeWindow::terminateWalk() {
     if (m_walk)
         m_walk->Terminate();
 }
 
-void TForm3::showScheme(const QRect& mainGeometry, const QString& caption) {
+void SchemeWindow::showScheme(const QRect& mainGeometry, const QString& caption) {
     setWindowTitle(caption);
     setGeometry(mainGeometry);
     Tree1->reload();
     LayOut();
     FormShow();
     show();
+    activateWindow();  // the main window goes out of sight: the keys come here now
+    focusTree(Tree1, Tree1->model()->index(0, 0));
 }
 
-void TForm3::FormShow() {
+void SchemeWindow::FormShow() {
+    m_noResults = false;
     Image3->hide();
     BackButton->move(kBackButtonLeft, kBackButtonTop);
     BackButton->show();
@@ -483,7 +533,7 @@ void TForm3::FormShow() {
     SeleAll->move(fsel->x(), fsel->y() - 25);
 }
 
-void TForm3::UpdateSchemeButtons() {
+void SchemeWindow::UpdateSchemeButtons() {
     const bool findTreeShown = Shown(FindTree, this);
     const bool treeShown = Shown(Tree1, this);
     FindOverHintEdit->setVisible(findTreeShown);
@@ -506,7 +556,7 @@ void TForm3::UpdateSchemeButtons() {
         }
         fsel->show();
         SeleAll->show();
-        const DeletionMethod method = m_context.options.deletionMethod();
+        const DeletionMethod method = m_state.options.deletionMethod();
         if (method == DeletionMethod::Direct) {
             DelButton->show();
             Del2RecyButton->hide();
@@ -518,25 +568,60 @@ void TForm3::UpdateSchemeButtons() {
     }
 }
 
-void TForm3::setLogShown(bool shown) {
+void SchemeWindow::setLogShown(bool shown) {
     ListBox1->setVisible(shown);
     if (m_walk)
         m_walk->setLogShown(shown);
 }
 
-void TForm3::setCaption(const QString& text) {
+void SchemeWindow::setCaption(const QString& text) {
     BackupCaption->setText(text);
     BackupCaption->adjustSize();
 }
 
-void TForm3::placeProgressBar() {
+void SchemeWindow::placeProgressBar() {
     // The panel sits on line 0, after its words, while that line is in view.
     const bool onLineZero = ListBox1->verticalScrollBar()->value() == 0 &&
                             ProgressBar1->isVisibleTo(ListBox1) && ListBox1->count() > 0;
     ProgressBar1->move(170, onLineZero ? 4 : -19);
 }
 
-void TForm3::placePointer(int line) {
+// A log line names at most one path, after its time stamp and words and before any closing
+// words; that path is shown in the host's form.
+QString SchemeWindow::displayLogLine(std::string_view line) const {
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+        if (std::isalpha(static_cast<unsigned char>(line[i])) && line[i + 1] == ':' &&
+            line[i + 2] == '\\' && (i == 0 || line[i - 1] == ' ')) {
+            start = i;
+            break;
+        }
+    }
+    if (start == std::string_view::npos)
+        return ToQString(line);
+    std::size_t end = line.size();
+    for (std::string_view closing : {CleanupText::AccessDenied, CleanupText::KeptBecause}) {
+        const std::size_t at = line.find(closing, start);
+        if (at != std::string_view::npos)
+            end = std::min(end, at);
+    }
+    std::string shown(line.substr(0, start));
+    shown += m_state.platform.displayPath(line.substr(start, end - start));
+    shown += line.substr(end);
+    return ToQString(shown);
+}
+
+// The list follows its newest line, unless the user has scrolled up to read an older one.
+void SchemeWindow::appendLogLine(const QString& line) {
+    const QScrollBar* bar = ListBox1->verticalScrollBar();
+    const bool following = bar->value() >= bar->maximum();
+    auto* item = new QListWidgetItem(line, ListBox1);
+    item->setToolTip(line);
+    if (following)
+        ListBox1->scrollToBottom();
+}
+
+void SchemeWindow::placePointer(int line) {
     QListWidgetItem* item = ListBox1->item(line);
     if (!item)
         return;
@@ -544,10 +629,19 @@ void TForm3::placePointer(int line) {
     ZhiZhenPanel->move(ListBox1->x(), ListBox1->y() + rect.top() + 4);
 }
 
-void TForm3::ButtonSearchClick() {
+void SchemeWindow::ButtonSearchClick() {
     ProgressBar1->hide();
-    if (BuildSearchTargets(m_context.scheme, m_context.platform).empty()) {
+    if (m_state.protectionLoadError) {
+        showError(QStringLiteral("无法读取防止误删规则，搜索已停止。\n") +
+                  ToQString(*m_state.protectionLoadError));
+        return;
+    }
+    if (BuildSearchTargets(m_state.scheme, m_state.platform).empty()) {
         ButtonSearch->setEnabled(true);
+        // Say why nothing happens, beside the search button.
+        const QRect button = ButtonSearch->geometry();
+        ShowTransientMessage(this, QStringLiteral("没有勾选任何清理规则，请先勾选要搜索的规则。"),
+                             QRect(button.right() - 300, button.top() - 34, 300, 28));
         return;
     }
     ShowOrHintVideraNode->move(FindTree->x() + 22, FindOverHintEdit->y() - 3);
@@ -573,8 +667,8 @@ void TForm3::ButtonSearchClick() {
     BackupCaption->move(clockgif->x() + clockgif->width() + 5, clockgif->y() + 5);
 
     SearchLog log(*this);
-    SearchEngine engine(m_context.platform, m_context.protection, *m_results, log);
-    const SearchSummary summary = engine.Search(m_context.scheme);
+    SearchEngine engine(m_state.platform, m_state.protection, *m_results, log);
+    const SearchSummary summary = engine.Search(m_state.scheme);
     m_results->shrinkToFit();
 
     setCaption(QString());
@@ -582,9 +676,10 @@ void TForm3::ButtonSearchClick() {
         FindTree->show();
     } else {
         setCaption(ToQString(SearchText::NoResults));
-        BackButton->move(BackupCaption->x() + BackupCaption->width() + 3,
-                         BackupCaption->y() - (BackButton->height() - BackupCaption->height()) / 2);
+        m_noResultsCaptionPlace = BackupCaption->pos();
+        placeNoResultsLine(false);
     }
+    m_noResults = !m_results->hasItemGroups();
     m_findModel->endRebuild();
     // The blocked group stays out of sight until asked for.
     FindTree->setRowHidden(0, QModelIndex(), true);
@@ -611,30 +706,31 @@ void TForm3::ButtonSearchClick() {
     ZhiZengGif->hide();
     setLogShown(false);
     clockgif->hide();
-    QHeaderView* header = FindTree->header();
-    header->resizeSection(1, std::max(200, FindTree->viewport()->width() - header->sectionSize(0) -
-                                               header->sectionSize(2)));
+    FindTree->layoutColumns();
+    if (Shown(FindTree, this))
+        focusTree(FindTree, m_findModel->index(1, 0));
 }
 
-void TForm3::emptyFindTree() {
+void SchemeWindow::emptyFindTree() {
     m_findModel->beginRebuild();
     m_results->clear();
     m_findModel->endRebuild();
     FindTree->setRowHidden(0, QModelIndex(), true);
 }
 
-QString TForm3::lastLogLine() const {
+QString SchemeWindow::lastLogLine() const {
     const int count = ListBox1->count();
     return count == 0 ? QString() : ListBox1->item(count - 1)->text();
 }
 
-void TForm3::BackButtonClick() {
+void SchemeWindow::BackButtonClick() {
     const QString firstLine = ListBox1->count() > 0 ? ListBox1->item(0)->text() : QString();
     if (Shown(Tree1, this) || firstLine.contains(ToQString(CleanupText::StartMarker)) ||
         BackupCaption->text() == ToQString(SearchText::NoResults)) {
         hide();
+        m_noResults = false;
         emptyFindTree();
-        m_context.scheme.tree().clear();
+        m_state.scheme.tree().clear();
         Tree1->reload();
         setCaption(QString());
         emit backToMainWindow();
@@ -649,33 +745,60 @@ void TForm3::BackButtonClick() {
         UpdateSchemeButtons();
         SeleAll->show();
         fsel->show();
+        focusTree(Tree1, Tree1->model()->index(0, 0));
     }
     setLogShown(false);
     clockgif->setVisible(false);
 }
 
-void TForm3::CleanupResultsClick(const char* mode) {
-    CleanupLogView log(*this);
-    CleanupResults(m_context.platform, *m_results, mode, m_context.options.emptyRecycleBin(), log);
+void SchemeWindow::CleanupResultsClick(const char* mode) {
+    // The engine is told not to empty the bin itself: the window does it after the last row,
+    // where the engine would, but on a worker thread.
+    CleanupLogView log(*this, m_state.options.emptyRecycleBin());
+    CleanupResults(m_state.platform, *m_results, mode, false, log);
 }
 
-void TForm3::DelButtonClick() {
+// Emptying a full bin takes long. The window keeps painting meanwhile, the log says that the
+// bin is being emptied, and neither stop (nothing can stop it) nor back is offered until the
+// worker is done.
+void SchemeWindow::EmptyRecycleBinAside(CleanupSink& log) {
+    Platform& platform = m_state.platform;
+    log.addLogLine(StampedLine(platform, CleanupText::EmptyingRecycleBin));
+    placePointer(ListBox1->count() - 1);
+    ZhiZhenPanel->show();
+    ZhiZengGif->show();
+    ZhiZengGif->movie()->start();
+
+    QEventLoop loop;
+    std::thread worker([&platform, &loop] {
+        (void)EmptyRecycleBin(platform);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+
+    ZhiZengGif->hide();
+    ZhiZhenPanel->hide();
+    log.addLogLine(StampedLine(platform, CleanupText::RecycleBinEmptied));
+}
+
+void SchemeWindow::DelButtonClick() {
     CleanupResultsClick("Del");
 }
 
-void TForm3::Del2RecyButtonClick() {
+void SchemeWindow::Del2RecyButtonClick() {
     CleanupResultsClick("Recy");
 }
 
-void TForm3::StopButtonClick() {
+void SchemeWindow::StopButtonClick() {
     CleanupLogView log(*this);
-    RequestCleanupStop(m_context.platform, log);
+    RequestCleanupStop(m_state.platform, log);
     StopButton->hide();
     BackButton->show();
     ProgressBar1->hide();
 }
 
-void TForm3::SetAllChecks(bool all) {
+void SchemeWindow::SetAllChecks(bool all) {
     if (Shown(Tree1, this)) {
         Tree1->SetAllChecks(!all);
         Tree1->setFocus();
@@ -687,27 +810,45 @@ void TForm3::SetAllChecks(bool all) {
     }
 }
 
-void TForm3::SeleAllClick() {
+void SchemeWindow::SeleAllClick() {
     SetAllChecks(true);
 }
 
-void TForm3::fselClick() {
+void SchemeWindow::fselClick() {
     SetAllChecks(false);
 }
 
-void TForm3::ButtonNewSCFAClick() {
+void SchemeWindow::ButtonNewSCFAClick() {
     Tree1->ButtonNewSCFAClick();
     UpdateSchemeButtons();
 }
 
-void TForm3::buttonDelSCFAClick() {
+void SchemeWindow::buttonDelSCFAClick() {
     Tree1->buttonDelSCFAClick();
     UpdateSchemeButtons();
 }
 
-void TForm3::ShowOrHintVideraNodeClick() {
+// The no-results sentence with the back button right after it. While the blocked group is shown
+// the results tree covers the sentence's place, so both move up into the top band.
+void SchemeWindow::placeNoResultsLine(bool blockedShown) {
+    if (blockedShown) {
+        BackButton->move(kBackButtonLeft, kBackButtonTop);
+        BackupCaption->move(BackButton->x() + BackButton->width() + 3,
+                            BackButton->y() + (BackButton->height() - BackupCaption->height()) / 2);
+    } else {
+        BackupCaption->move(m_noResultsCaptionPlace);
+        BackButton->move(BackupCaption->x() + BackupCaption->width() + 3,
+                         BackupCaption->y() - (BackButton->height() - BackupCaption->height()) / 2);
+    }
+    BackupCaption->raise();
+    BackButton->raise();
+}
+
+void SchemeWindow::ShowOrHintVideraNodeClick() {
     if (!Shown(FindTree, this))
         FindTree->show();
+    if (m_noResults)
+        placeNoResultsLine(true);
     const QModelIndex blocked = m_findModel->index(0, 0);
     FindTree->setRowHidden(0, QModelIndex(), false);
     FindTree->expand(blocked);
@@ -715,7 +856,7 @@ void TForm3::ShowOrHintVideraNodeClick() {
     ShowOrHintVideraNode->hide();
 }
 
-void TForm3::PopupMenu1Popup(const QModelIndex& index) {
+void SchemeWindow::PopupMenu1Popup(const QModelIndex& index) {
     m_selectedPath.clear();
     if (!index.isValid()) {
         for (QAction* action : {N1, N2, N4, N5->menuAction()})
@@ -738,41 +879,48 @@ void TForm3::PopupMenu1Popup(const QModelIndex& index) {
     }
     if (m_selectedPath.empty())
         return;
-    const EntryKind kind = m_context.platform.entryKind(m_selectedPath);
+    const EntryKind kind = m_state.platform.entryKind(m_selectedPath);
     if (kind == EntryKind::Directory) {
-        N8->setText(QStringLiteral("阻止删除目录") + ToQString(m_selectedPath));
+        N8->setText(QStringLiteral("阻止删除目录") +
+                    ToQString(m_state.platform.displayPath(m_selectedPath)));
         N8->setVisible(true);
         N7->setVisible(false);
         N6->setVisible(false);
     } else if (kind == EntryKind::File) {
         N6->setText(QStringLiteral("阻止删除文件 ") + ToQString(ExtractFileName(m_selectedPath)));
         N6->setVisible(true);
-        N7->setText(QStringLiteral("阻止删除扩展名为 ") +
-                    ToQString(ExtractFileExt(m_selectedPath)) + QStringLiteral(" 的文件"));
-        N7->setVisible(true);
-        N8->setText(QStringLiteral("阻止删除目录 ") + ToQString(ExtractFileDir(m_selectedPath)));
+        // A file without an extension offers no extension rule: an empty one would protect
+        // every file.
+        const std::string extension = ExtractFileExt(m_selectedPath);
+        N7->setText(QStringLiteral("阻止删除扩展名为 ") + ToQString(extension) +
+                    QStringLiteral(" 的文件"));
+        N7->setVisible(!extension.empty());
+        N8->setText(QStringLiteral("阻止删除目录 ") +
+                    ToQString(m_state.platform.displayPath(ExtractFileDir(m_selectedPath))));
         N8->setVisible(true);
     }
 }
 
-void TForm3::N1Click() {
+void SchemeWindow::N1Click() {
     if (!m_selectedPath.empty())
-        (void)m_context.platform.shellOpen(m_selectedPath);
+        (void)m_state.platform.shellOpen(m_selectedPath);
 }
 
-void TForm3::N2Click() {
+void SchemeWindow::N2Click() {
     const QModelIndex blocked = m_findModel->index(0, 0);
     FindTree->collapse(blocked);
     FindTree->setRowHidden(0, QModelIndex(), true);
     ShowOrHintVideraNode->show();
     FindTree->setFocus();
     // After a search without results the tree was only shown for the blocked entries.
-    if (BackButton->y() != kBackButtonTop)
+    if (m_noResults) {
         FindTree->hide();
+        placeNoResultsLine(false);
+    }
 }
 
-void TForm3::N4Click() {
-    Platform& platform = m_context.platform;
+void SchemeWindow::N4Click() {
+    Platform& platform = m_state.platform;
     if (platform.entryKind(m_selectedPath) == EntryKind::File)
         (void)platform.shellOpen(ExtractFileDir(m_selectedPath));
     // A folder row opens that folder itself, not its parent.
@@ -780,25 +928,32 @@ void TForm3::N4Click() {
         (void)platform.shellOpen(m_selectedPath);
 }
 
-void TForm3::N6Click() {
+void SchemeWindow::N6Click() {
     ApplyProtectionRule(FileNameRuleCommand(m_selectedPath));
 }
 
-void TForm3::N7Click() {
+void SchemeWindow::N7Click() {
     ApplyProtectionRule(ExtensionRuleCommand(m_selectedPath));
 }
 
-void TForm3::N8Click() {
+void SchemeWindow::N8Click() {
     ApplyProtectionRule(
-        FolderRuleCommand(m_selectedPath, m_context.platform.entryKind(m_selectedPath)));
+        FolderRuleCommand(m_selectedPath, m_state.platform.entryKind(m_selectedPath)));
 }
 
-void TForm3::ApplyProtectionRule(const std::string& command) {
+void SchemeWindow::ApplyProtectionRule(const std::string& command) {
     const std::optional<tWhatFind> rule = ParseProtectionRuleCommand(command);
     if (!rule)
         return;
-    // A file that cannot be written keeps the old rules; the search below then shows that.
-    (void)m_context.protection.AddProtectionRule(m_context.platform, m_context.settings, *rule);
+    // A rules file that cannot be read or written is left as it was, and so are the results:
+    // they came from the rules as they were. Later searches stop until the rules load again.
+    if (TreeStreamStatus added =
+            m_state.protection.AddProtectionRule(m_state.platform, m_state.settings, *rule);
+        !added) {
+        m_state.protectionLoadError = added.error->message;
+        showError(QStringLiteral("无法保存防止误删规则。\n") + ToQString(added.error->message));
+        return;
+    }
 
     FindOverHintEdit->setText(QStringLiteral("应用设置..."));
     for (QWidget* widget : {static_cast<QWidget*>(DelButton), static_cast<QWidget*>(Del2RecyButton),
@@ -816,7 +971,66 @@ void TForm3::ApplyProtectionRule(const std::string& command) {
     FindTree->setEnabled(true);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+void SchemeWindow::showError(const QString& message) {
+    if (m_state.errorBox) {
+        m_state.errorBox(message);
+    } else {
+        QMessageBox::critical(this, windowTitle(), message);
+    }
+}
+
+// Without a mouse: Escape acts as the back button wherever it is shown, Ctrl+Enter as the one
+// action button shown (search, delete, delete to the recycle bin). Space ticks the focused row
+// of either tree.
+bool SchemeWindow::handleWindowKey(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Escape) {
+        if (Shown(StopButton, this)) {
+            StopButtonClick();
+        } else if (Shown(BackButton, this)) {
+            BackButtonClick();
+        } else {
+            return false;
+        }
+        return true;
+    }
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (!enter || !(key.modifiers() & Qt::ControlModifier))
+        return false;
+    if (Shown(ButtonSearch, this)) {
+        ButtonSearchClick();
+    } else if (Shown(DelButton, this)) {
+        DelButtonClick();
+    } else if (Shown(Del2RecyButton, this)) {
+        Del2RecyButtonClick();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SchemeWindow::keyPressEvent(QKeyEvent* event) {
+    if (handleWindowKey(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The tree shown takes the keyboard focus, on its first row when none has it yet. The row is
+// not selected: the delete button removes only what the user selected.
+void SchemeWindow::focusTree(QTreeView* tree, const QModelIndex& first) {
+    tree->setFocus(Qt::OtherFocusReason);
+    if (!tree->currentIndex().isValid() && first.isValid())
+        tree->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+}
+
+bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The trees pass the window's keys on; an open editor has the keys itself, and its Escape
+    // only closes it.
+    if (event->type() == QEvent::KeyPress && (watched == Tree1 || watched == FindTree) &&
+        handleWindowKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == StopButton) {
             StopButtonClick();
@@ -830,7 +1044,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm3::closeEvent(QCloseEvent* event) {
+void SchemeWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     emit closed();
 }
