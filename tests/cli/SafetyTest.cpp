@@ -100,7 +100,7 @@ TEST_F(CliSafetyTest, ProtectionThatCannotBeReadStopsEverything) {
     fs::rename(rules, root() + "/rules.bak");
     fs::create_directory(rules);
 
-    Outcome cleaned = cli({"clean", "junk", "--delete", "--yes"});
+    Outcome cleaned = cli({"clean", "junk", "--delete", "--all-rules", "--yes"});
     EXPECT_EQ(cleaned.status, cli::kExitFileError);
     EXPECT_THAT(cleaned.err, HasSubstr("Videra.dat"));
     EXPECT_EQ(cli({"protect", "x.tmp", "C:\\"}).status, cli::kExitFileError);
@@ -118,7 +118,8 @@ TEST_F(CliSafetyTest, ProtectionWithoutReadPermissionStopsEverything) {
     const std::string rules = hostPath("C:\\Tidora\\Videra.dat");
     const std::string before = content("C:\\Tidora\\Videra.dat");
     ::chmod(rules.c_str(), 0);
-    EXPECT_EQ(cli({"clean", "junk", "--delete", "--yes"}).status, cli::kExitFileError);
+    EXPECT_EQ(cli({"clean", "junk", "--delete", "--all-rules", "--yes"}).status,
+              cli::kExitFileError);
     EXPECT_EQ(cli({"protect", "x.tmp", "C:\\"}).status, cli::kExitFileError);
     ::chmod(rules.c_str(), 0600);
     EXPECT_EQ(content("C:\\Tidora\\Videra.dat"), before);
@@ -156,7 +157,7 @@ TEST_F(CliSafetyTest, ADriveFolderSwappedForALinkDuringTheCleanupLeadsNowhere) {
             fs::rename(hostPath("C:\\"), root() + "/C.real");
             fs::create_directory_symlink(outside.hostPath("C:\\"), hostPath("C:\\"));
         });
-        Outcome cleaned = cli({"clean", "junk", method, "--yes"}, &swap);
+        Outcome cleaned = cli({"clean", "junk", method, "--all-rules", "--yes"}, &swap);
         EXPECT_EQ(cleaned.status, cli::kExitIncomplete) << method;
         EXPECT_THAT(cleaned.out, HasSubstr(FailureLine("C:\\Temp\\a.tmp")));
         EXPECT_EQ(outside.content("C:\\Temp\\a.tmp"), "precious");
@@ -171,7 +172,7 @@ TEST_F(CliSafetyTest, AFileInAFolderWithoutSearchPermissionIsCountedAsNotCleaned
     makeScheme();
     file("C:\\Temp\\locked\\c.tmp");
     ::chmod(hostPath("C:\\Temp\\locked").c_str(), 0600);  // listed, but not entered
-    Outcome cleaned = cli({"clean", "junk", "--delete", "--yes"});
+    Outcome cleaned = cli({"clean", "junk", "--delete", "--all-rules", "--yes"});
     ::chmod(hostPath("C:\\Temp\\locked").c_str(), 0700);
     EXPECT_EQ(cleaned.status, cli::kExitIncomplete);
     EXPECT_THAT(cleaned.out, HasSubstr(FailureLine("C:\\Temp\\locked\\c.tmp")));
@@ -185,7 +186,7 @@ TEST_F(CliSafetyTest, AFolderMovedToTheBinTakesNothingThatWasNotListed) {
     makeScheme();
     std::ofstream(hostPath("C:\\Temp\\sub") + "/bad\xFF.txt") << "unlisted";
     ChangeBeforeFirstRemoval late(platform(), [&] { file("C:\\Temp\\sub\\late.doc", "new"); });
-    Outcome cleaned = cli({"clean", "junk", "--trash", "--yes"}, &late);
+    Outcome cleaned = cli({"clean", "junk", "--trash", "--all-rules", "--yes"}, &late);
     EXPECT_EQ(cleaned.status, cli::kExitIncomplete);
     EXPECT_THAT(cleaned.out, HasSubstr(FailureLine("C:\\Temp\\sub\\")));
     EXPECT_FALSE(exists("C:\\Temp\\sub\\keep.txt"));  // a result of its own
@@ -216,7 +217,7 @@ TEST_F(CliSafetyTest, AFileRowThatBecomesAFolderAtTheLastMomentStays) {
         fs::remove(hostPath("C:\\Temp\\a.tmp"));
         file("C:\\Temp\\a.tmp\\work.doc", "precious");
     };
-    Outcome cleaned = cli({"clean", "junk", "--trash", "--yes"}, &racing);
+    Outcome cleaned = cli({"clean", "junk", "--trash", "--all-rules", "--yes"}, &racing);
     EXPECT_EQ(cleaned.status, cli::kExitIncomplete);
     EXPECT_THAT(cleaned.out, HasSubstr(FailureLine("C:\\Temp\\a.tmp")));
     EXPECT_EQ(content("C:\\Temp\\a.tmp\\work.doc"), "precious");
