@@ -60,16 +60,18 @@ std::string DriveRoot(char drive) {
 std::vector<SearchInfo> BuildSearchTargets(const SchemeTree& scheme, Platform& platform) {
     std::vector<SearchInfo> targets;
     const NodeTree<tWhatFind>& tree = scheme.tree();
-    for (NodeId node : tree.depthFirst()) {
-        if (tree.level(node) != 1 || scheme.isCaptionRow(node) ||
-            tree.attributes(node).checkState != csCheckedNormal) {
-            continue;
+    // Rules are the children of the items; whatever hangs below them takes no part, however
+    // deep it goes, so only those two levels are visited.
+    for (NodeId item : tree.children(kNoNode)) {
+        for (NodeId node : tree.children(item)) {
+            if (scheme.isCaptionRow(node) || tree.attributes(node).checkState != csCheckedNormal) {
+                continue;
+            }
+            const tWhatFind& rule = scheme.record(node);
+            if (rule.location != kUndefinedLocation) {
+                targets.push_back(MakeTarget(platform, rule, scheme.record(item).nodeName));
+            }
         }
-        const tWhatFind& rule = scheme.record(node);
-        if (rule.location == kUndefinedLocation) {
-            continue;
-        }
-        targets.push_back(MakeTarget(platform, rule, scheme.record(tree.parent(node)).nodeName));
     }
     return targets;
 }

@@ -140,6 +140,21 @@ TEST_F(SearchEngineTest, BuildsOneTargetPerCheckedDefinedRule) {
     }
 }
 
+// Nodes below the rules take no part in a search, however deep a damaged or hostile scheme
+// nests them: a search over 100,000 levels ends as soon as one over ten would.
+TEST_F(SearchEngineTest, NodesNestedBelowRulesAreNeverVisited) {
+    file("C:\\a.log");
+    NodeId deepest = rule(item("Logs"), "*.log", S(kLocalHardDisksLocation));
+    for (int depth = 0; depth < 100000; ++depth) {
+        deepest = rule(deepest, "*.*", S(kLocalHardDisksLocation));
+    }
+
+    const SearchSummary summary = search();
+
+    EXPECT_EQ(summary.foundCount, 1);
+    EXPECT_EQ(group(1), (Paths{"C:\\a.log"}));
+}
+
 TEST_F(SearchEngineTest, UndefinedRuleAloneSearchesNothing) {
     file("C:\\a.log");
     rule(item("A"), "*.log", S(kUndefinedLocation));
