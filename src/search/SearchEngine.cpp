@@ -46,11 +46,6 @@ bool InRecycleBin(std::string_view path) {
            FindSubText(path, SearchText::RecyclerFolder, 1) > 0;
 }
 
-// The low 32 bits of a listed size, read as a signed number.
-std::int32_t EntrySize(std::uint64_t size) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
-}
-
 std::string DriveRoot(char drive) {
     return std::string(1, drive) + ":\\";
 }
@@ -200,13 +195,13 @@ void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
         filePath_.assign(folder).append(name);
         const SearchInfo* target = firstAccepting({filePath_, name, folder.size(), false, &level});
         if (target) {
-            record(*target, filePath_, false, EntrySize(listed.size()));
+            record(*target, filePath_, false, static_cast<std::int64_t>(listed.size()));
         }
     });
     sink_.folderDone();
 }
 
-void SearchEngine::TestFoundEntry(std::string_view path, bool isFolder, std::int32_t size) {
+void SearchEngine::TestFoundEntry(std::string_view path, bool isFolder, std::int64_t size) {
     const std::string name = ExtractFileName(path);
     std::size_t folderLength = ExtractFilePath(path).size();
     if (!IsPathDelimiter(path, static_cast<int>(folderLength))) {
@@ -274,7 +269,7 @@ bool SearchEngine::accepts(std::size_t index, const Entry& entry) const {
 }
 
 void SearchEngine::record(const SearchInfo& target, std::string_view path, bool isFolder,
-                          std::int32_t size) {
+                          std::int64_t size) {
     const ProtectionVerdict verdict = protection_.TestProtection(path);
     if (verdict == ProtectionVerdict::Block) {
         sink_.entryAdded(results_.addBlocked(path, isFolder, size));
@@ -284,7 +279,7 @@ void SearchEngine::record(const SearchInfo& target, std::string_view path, bool 
 }
 
 void SearchEngine::AddResult(std::string_view itemName, std::string_view path, bool hint,
-                             std::int32_t size, bool isFolder) {
+                             std::int64_t size, bool isFolder) {
     // A 32-bit counter, as the program has always kept it; it wraps rather than overflows.
     foundCount_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(foundCount_) + 1u);
     totalSize_ += size;

@@ -101,10 +101,10 @@ public:
     void WalkFolder(std::string_view folder);
 
     // Tests one entry against the targets and records it at the first that accepts it.
-    void TestFoundEntry(std::string_view path, bool isFolder, std::int32_t size);
+    void TestFoundEntry(std::string_view path, bool isFolder, std::int64_t size);
 
     // Adds one result under the group of `itemName` and counts it.
-    void AddResult(std::string_view itemName, std::string_view path, bool hint, std::int32_t size,
+    void AddResult(std::string_view itemName, std::string_view path, bool hint, std::int64_t size,
                    bool isFolder);
 
     std::int32_t foundCount() const { return foundCount_; }
@@ -148,7 +148,7 @@ private:
     bool accepts(std::size_t index, const Entry& entry) const;
     bool containsLocation(std::size_t index, const Entry& entry) const;
     const SearchInfo* firstAccepting(const Entry& entry) const;
-    void record(const SearchInfo& target, std::string_view path, bool isFolder, std::int32_t size);
+    void record(const SearchInfo& target, std::string_view path, bool isFolder, std::int64_t size);
     void walk(std::size_t depth, bool inRecycleBin);
 
     Platform& platform_;

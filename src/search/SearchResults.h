@@ -146,7 +146,7 @@ private:
 };
 
 // The text of the size column for a size in bytes: "0 KB", whole KB/MB/GB below 2^40, nothing
-// from 2^40 on; a negative size (from a 32-bit entry size) in KB towards zero, at least "1 KB".
+// from 2^40 on; a negative size in KB towards zero, at least "1 KB".
 std::string SizeText(std::int64_t size);
 
 }  // namespace tidora
