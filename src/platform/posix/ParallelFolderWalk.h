@@ -1,0 +1,58 @@
+#pragma once
+
+// The walk over a folder tree on a posix host: a small pool of threads lists the folders the
+// reader will ask for next, each opened relative to its parent's descriptor without following
+// a link, while the reader takes the listings in its own depth-first order.
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/posix/Mounts.h"
+#include "platform/posix/SystemCalls.h"
+
+namespace tidora::posix {
+
+class ParallelFolderWalk final : public FolderWalk {
+public:
+    // `hostFolderOf` finds the host folder of the root the reader asks for.
+    using HostFolderOf = std::function<std::optional<std::string>(std::string_view folder)>;
+
+    ParallelFolderWalk(SystemCalls& calls, const MountTable& mounts, HostFolderOf hostFolderOf,
+                       FolderWalkOptions options);
+    ParallelFolderWalk(const ParallelFolderWalk&) = delete;
+    ParallelFolderWalk& operator=(const ParallelFolderWalk&) = delete;
+    ~ParallelFolderWalk() override;
+
+    std::shared_ptr<ListedFolder> root(std::string_view folder) override;
+    std::shared_ptr<ListedFolder> child(ListedFolder& parent, std::size_t index) override;
+
+    class Folder;
+
+private:
+    void listAndPublish(const std::shared_ptr<Folder>& folder);
+    void publish(const std::shared_ptr<Folder>& folder);
+    void work();
+
+    SystemCalls& calls_;
+    const MountTable& mounts_;
+    HostFolderOf hostFolderOf_;
+    FolderWalkOptions options_;
+
+    // Folders known but not yet listed: the most recently found on top, so the pool follows
+    // the reader's depth-first order closely.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::shared_ptr<Folder>> pending_;
+    std::size_t listedAhead_ = 0;  // listed by the pool, not yet taken by the reader
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tidora::posix
