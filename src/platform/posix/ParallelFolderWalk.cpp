@@ -15,8 +15,9 @@ namespace tidora::posix {
 namespace {
 
 // How many listings the pool may hold that the reader has not taken yet: enough to keep the
-// threads busy, few enough that a walk of millions of folders stays small.
-constexpr std::size_t kListedAheadLimit = 4096;
+// threads busy, few enough that a walk of millions of folders stays small and that the open
+// folders (one descriptor each) stay far below the usual limit of 1,024.
+constexpr std::size_t kListedAheadLimit = 256;
 
 enum class FolderState : std::uint8_t { Pending, Listing, Listed };
 
@@ -38,8 +39,7 @@ public:
     }
     bool isDirectory(std::size_t index) const override { return entries_[index].directory; }
 
-    // Most entries are never asked for their size, so the stat waits until one is. The folder's
-    // descriptor may be gone by then; the host path is not.
+    // Most entries are never asked for their size, so the stat waits until one is.
     std::uint64_t size(std::size_t index) override {
         Entry& entry = entries_[index];
         if (entry.directory) {
@@ -47,9 +47,9 @@ public:
         }
         if (!entry.sizeKnown) {
             entry.sizeKnown = true;
-            const std::string path = JoinHostPath(hostPath_, hostName(entry));
+            const std::string host(hostName(entry));
             struct stat st;
-            if (calls_.statAt(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (calls_.statAt(descriptor_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 entry.size = static_cast<std::uint64_t>(st.st_size);
             }
         }
@@ -89,7 +89,6 @@ public:
             // with the last step refusing a link as above.
             descriptor_ = calls_.openAt(AT_FDCWD, hostPath_.c_str(), kFlags);
         }
-        parent->childOpened();
     }
 
     void read(const MountTable& mounts, const FolderWalkOptions& options) {
@@ -97,43 +96,44 @@ public:
             return;
         }
         const bool checkMounts = mounts.holdsExcluded(hostPath_);
-        listed_ = ReadDirectoryEntries(calls_, descriptor_, [&](std::string_view host,
-                                                                unsigned char type) {
-            Entry entry;
-            if (type == DT_UNKNOWN) {
-                struct stat st;
-                if (calls_.statAt(descriptor_, std::string(host).c_str(), &st,
-                                  AT_SYMLINK_NOFOLLOW) != 0 ||
-                    !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
+        listed_ = ReadDirectoryEntries(
+            calls_, descriptor_, [&](std::string_view host, unsigned char type) {
+                Entry entry;
+                if (type == DT_UNKNOWN) {
+                    struct stat st;
+                    if (calls_.statAt(descriptor_, std::string(host).c_str(), &st,
+                                      AT_SYMLINK_NOFOLLOW) != 0 ||
+                        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
+                        return;
+                    }
+                    entry.directory = S_ISDIR(st.st_mode);
+                    entry.sizeKnown = true;
+                    entry.size = static_cast<std::uint64_t>(st.st_size);
+                } else if (type == DT_DIR) {
+                    entry.directory = true;
+                } else if (type != DT_REG && type != DT_LNK) {
+                    return;  // sockets, FIFOs and devices are not files to the program
+                }
+                if (entry.directory && checkMounts &&
+                    mounts.isExcluded(JoinHostPath(hostPath_, host))) {
                     return;
                 }
-                entry.directory = S_ISDIR(st.st_mode);
-                entry.sizeKnown = true;
-                entry.size = static_cast<std::uint64_t>(st.st_size);
-            } else if (type == DT_DIR) {
-                entry.directory = true;
-            } else if (type != DT_REG && type != DT_LNK) {
-                return;  // sockets, FIFOs and devices are not files to the program
-            }
-            if (entry.directory && checkMounts && mounts.isExcluded(JoinHostPath(hostPath_, host))) {
-                return;
-            }
-            auto name = ProgramNameOf(host);
-            if (!name) {
-                return;  // a name the program could not address again
-            }
-            entry.hostOffset = static_cast<std::uint32_t>(names_.size());
-            entry.hostLength = static_cast<std::uint32_t>(host.size());
-            names_ += host;
-            if (*name == host) {
-                entry.nameOffset = entry.hostOffset;
-            } else {
-                entry.nameOffset = static_cast<std::uint32_t>(names_.size());
-                names_ += *name;
-            }
-            entry.nameLength = static_cast<std::uint32_t>(name->size());
-            entries_.push_back(entry);
-        });
+                auto name = ProgramNameOf(host);
+                if (!name) {
+                    return;  // a name the program could not address again
+                }
+                entry.hostOffset = static_cast<std::uint32_t>(names_.size());
+                entry.hostLength = static_cast<std::uint32_t>(host.size());
+                names_ += host;
+                if (*name == host) {
+                    entry.nameOffset = entry.hostOffset;
+                } else {
+                    entry.nameOffset = static_cast<std::uint32_t>(names_.size());
+                    names_ += *name;
+                }
+                entry.nameLength = static_cast<std::uint32_t>(name->size());
+                entries_.push_back(entry);
+            });
         if (!listed_) {
             entries_.clear();
             names_.clear();
@@ -141,7 +141,8 @@ public:
         findChildren(options);
     }
 
-    // The subfolders the walk enters; each keeps this folder open until it has opened itself.
+    // The subfolders the walk enters. This folder stays open while it lives, for its
+    // subfolders to open relative to it and for the sizes the reader asks for.
     void findChildren(const FolderWalkOptions& options) {
         std::string childPath;
         for (std::size_t index = 0; index < entries_.size(); ++index) {
@@ -160,21 +161,11 @@ public:
                                                   JoinHostPath(hostPath_, hostName(entry)));
             child->hostName_ = hostName(entry);
             children_[index] = child;
-            ++unopenedChildren_;
-        }
-        if (unopenedChildren_ == 0) {
-            closeDescriptor();
         }
         for (const auto& child : children_) {
             if (child) {
                 child->parent_ = shared_from_this();
             }
-        }
-    }
-
-    void childOpened() {
-        if (unopenedChildren_.fetch_sub(1) == 1) {
-            closeDescriptor();
         }
     }
 
@@ -193,12 +184,11 @@ public:
     // outlives its children's opening unless the walk is abandoned.
     std::weak_ptr<Folder> parent_;
     int descriptor_ = -1;
-    std::atomic<int> unopenedChildren_ = 0;
     bool listed_ = false;
     std::string names_;
     std::vector<Entry> entries_;
     std::vector<std::shared_ptr<Folder>> children_;  // by entry index; empty when none entered
-    FolderState state = FolderState::Pending;         // guarded by the walk's mutex
+    FolderState state = FolderState::Pending;        // guarded by the walk's mutex
 };
 
 ParallelFolderWalk::ParallelFolderWalk(SystemCalls& calls, const MountTable& mounts,
@@ -223,7 +213,7 @@ ParallelFolderWalk::~ParallelFolderWalk() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    workAvailable_.notify_all();
     for (std::thread& thread : threads_) {
         thread.join();
     }
@@ -252,10 +242,13 @@ std::shared_ptr<ListedFolder> ParallelFolderWalk::child(ListedFolder& parent, st
         listAndPublish(child);
         return child;
     }
-    changed_.wait(lock, [&] { return child->state == FolderState::Listed; });
-    --listedAhead_;
-    lock.unlock();
-    changed_.notify_all();
+    readerWaiting_ = true;
+    listed_.wait(lock, [&] { return child->state == FolderState::Listed; });
+    readerWaiting_ = false;
+    if (listedAhead_-- == kListedAheadLimit) {
+        lock.unlock();
+        workAvailable_.notify_all();
+    }
     return child;
 }
 
@@ -268,21 +261,30 @@ void ParallelFolderWalk::listAndPublish(const std::shared_ptr<Folder>& folder) {
 
 void ParallelFolderWalk::publish(const std::shared_ptr<Folder>& folder) {
     folder->state = FolderState::Listed;
+    if (readerWaiting_) {
+        listed_.notify_one();
+    }
     if (threads_.empty()) {
         return;
     }
+    std::size_t found = 0;
     for (auto child = folder->children_.rbegin(); child != folder->children_.rend(); ++child) {
         if (*child) {
             pending_.push_back(*child);
+            ++found;
         }
     }
-    changed_.notify_all();
+    if (found > 1) {
+        workAvailable_.notify_all();
+    } else if (found == 1) {
+        workAvailable_.notify_one();
+    }
 }
 
 void ParallelFolderWalk::work() {
     std::unique_lock lock(mutex_);
     while (true) {
-        changed_.wait(lock, [&] {
+        workAvailable_.wait(lock, [&] {
             return stopping_ || (!pending_.empty() && listedAhead_ < kListedAheadLimit);
         });
         if (stopping_) {

@@ -48,7 +48,9 @@ private:
     // Folders known but not yet listed: the most recently found on top, so the pool follows
     // the reader's depth-first order closely.
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable workAvailable_;  // for the pool
+    std::condition_variable listed_;         // for the reader, waiting for one folder
+    bool readerWaiting_ = false;
     std::vector<std::shared_ptr<Folder>> pending_;
     std::size_t listedAhead_ = 0;  // listed by the pool, not yet taken by the reader
     bool stopping_ = false;
