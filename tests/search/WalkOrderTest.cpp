@@ -4,6 +4,7 @@
 // run must file the same rows in the same order.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <random>
@@ -171,6 +172,41 @@ TEST_F(WalkOrderTest, LocalDisksOrFolderTextKeepTheFullWalk) {
         EXPECT_EQ(found.folders, 4) << c.wide.itemName;  // C:\, elsewhere, deep, temp0
     }
     EXPECT_EQ(search({temp}, 2).folders, 2);  // C:\ and temp0
+}
+
+// A process may hold few descriptors; a tree deeper than that is still searched to the bottom.
+TEST_F(WalkOrderTest, TreesDeeperThanTheDescriptorLimitAreSearchedToTheBottom) {
+    std::string deepest = "C:\\";
+    for (int level = 0; level < 150; ++level) {
+        deepest += "d" + std::to_string(level % 10) + "\\";
+        file(deepest + "x.log");
+    }
+    file(deepest + "bottom.tmp");
+    folder("C:\\side");
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit few = saved;
+    few.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    const SearchInfo tmp = {"Tmp", std::string(kLocalHardDisksLocation), "*.tmp",
+                            kSearchLocalDisks};
+    const SearchInfo below = {"Logs", "C:\\d0\\d1\\", "*.log", kSearchFolderAndBelow};
+    const Transcript single = search({tmp, below}, 1);
+    const Transcript parallel = search({tmp, below}, 3);
+    const Transcript narrowed = search({below}, 3);
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_EQ(single.rows.size(), 1u + 149u);  // bottom.tmp and every x.log below d1
+    EXPECT_EQ(parallel.rows, single.rows);
+    std::vector<std::string> logs;
+    for (const std::string& row : single.rows) {
+        if (row.find("bottom.tmp") == std::string::npos) {
+            logs.push_back(row);
+        }
+    }
+    EXPECT_EQ(logs.size(), 149u);
+    EXPECT_EQ(narrowed.rows, logs);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,8 +27,12 @@ enum class FolderState : std::uint8_t { Pending, Listing, Listed };
 class ParallelFolderWalk::Folder final : public ListedFolder,
                                          public std::enable_shared_from_this<Folder> {
 public:
-    Folder(SystemCalls& calls, std::string path, std::string hostPath)
-        : calls_(calls), path_(std::move(path)), hostPath_(std::move(hostPath)) {}
+    Folder(SystemCalls& calls, std::shared_ptr<DescriptorBudget> budget, std::string path,
+           std::string hostPath)
+        : calls_(calls),
+          budget_(std::move(budget)),
+          path_(std::move(path)),
+          hostPath_(std::move(hostPath)) {}
     ~Folder() override { closeDescriptor(); }
 
     const std::string& path() const override { return path_; }
@@ -47,9 +52,11 @@ public:
         }
         if (!entry.sizeKnown) {
             entry.sizeKnown = true;
-            const std::string host(hostName(entry));
+            const std::string host = descriptor_ >= 0 ? std::string(hostName(entry))
+                                                      : JoinHostPath(hostPath_, hostName(entry));
             struct stat st;
-            if (calls_.statAt(descriptor_, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (calls_.statAt(descriptor_ >= 0 ? descriptor_ : AT_FDCWD, host.c_str(), &st,
+                              AT_SYMLINK_NOFOLLOW) == 0) {
                 entry.size = static_cast<std::uint64_t>(st.st_size);
             }
         }
@@ -71,23 +78,20 @@ public:
         return std::string_view(names_).substr(entry.hostOffset, entry.hostLength);
     }
 
-    // Opens this folder: relative to its parent's descriptor, never through a link; a root by
-    // its host path, refusing a link there as well.
+    // Opens this folder: relative to its parent's descriptor, never through a link. A root,
+    // and a folder whose parent had to give its descriptor back, by the host path, refusing a
+    // link in its last step as the listing always has.
     void open() {
         constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         if (hostName_.empty()) {
             descriptor_ = calls_.openAt(AT_FDCWD, hostPath_.c_str(), kFlags);
-            return;
-        }
-        std::shared_ptr<Folder> parent = parent_.lock();
-        if (!parent) {
-            return;  // the reader has left the walk
-        }
-        descriptor_ = calls_.openAt(parent->descriptor_, hostName_.c_str(), kFlags);
-        if (descriptor_ < 0 && (errno == EMFILE || errno == ENFILE)) {
-            // Out of descriptors in a very deep tree: the parent's path still leads here,
-            // with the last step refusing a link as above.
-            descriptor_ = calls_.openAt(AT_FDCWD, hostPath_.c_str(), kFlags);
+        } else if (std::shared_ptr<Folder> parent = parent_.lock()) {
+            descriptor_ = parent->descriptor_ >= 0
+                              ? calls_.openAt(parent->descriptor_, hostName_.c_str(), kFlags)
+                              : calls_.openAt(AT_FDCWD, hostPath_.c_str(), kFlags);
+        }  // else the reader has left the walk
+        if (descriptor_ >= 0) {
+            ++budget_->open;
         }
     }
 
@@ -157,10 +161,15 @@ public:
             if (children_.empty()) {
                 children_.resize(entries_.size());
             }
-            auto child = std::make_shared<Folder>(calls_, childPath,
+            auto child = std::make_shared<Folder>(calls_, budget_, childPath,
                                                   JoinHostPath(hostPath_, hostName(entry)));
             child->hostName_ = hostName(entry);
             children_[index] = child;
+        }
+        // A deep tree holds one folder open per level: past the budget, a folder gives its
+        // descriptor back at once and its subfolders and sizes go by path.
+        if (budget_->open > budget_->limit) {
+            closeDescriptor();
         }
         for (const auto& child : children_) {
             if (child) {
@@ -173,10 +182,12 @@ public:
         if (descriptor_ >= 0) {
             calls_.close(descriptor_);
             descriptor_ = -1;
+            --budget_->open;
         }
     }
 
     SystemCalls& calls_;
+    std::shared_ptr<DescriptorBudget> budget_;
     std::string path_;
     std::string hostPath_;
     std::string hostName_;  // the name in the parent, for the openat; empty for the root
@@ -197,6 +208,11 @@ ParallelFolderWalk::ParallelFolderWalk(SystemCalls& calls, const MountTable& mou
       mounts_(mounts),
       hostFolderOf_(std::move(hostFolderOf)),
       options_(std::move(options)) {
+    // A quarter of the descriptors this process may have; the rest of the program needs few.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        budget_->limit = std::max<long>(16, static_cast<long>(limit.rlim_cur / 4));
+    }
     unsigned threads = options_.threads;
     if (threads == 0) {
         threads = std::max(1u, std::thread::hardware_concurrency());
@@ -221,7 +237,7 @@ ParallelFolderWalk::~ParallelFolderWalk() {
 
 std::shared_ptr<ListedFolder> ParallelFolderWalk::root(std::string_view folder) {
     std::optional<std::string> host = hostFolderOf_(folder);
-    auto root = std::make_shared<Folder>(calls_, std::string(folder), host.value_or(""));
+    auto root = std::make_shared<Folder>(calls_, budget_, std::string(folder), host.value_or(""));
     if (host) {
         listAndPublish(root);
     }

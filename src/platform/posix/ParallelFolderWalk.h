@@ -4,6 +4,7 @@
 // reader will ask for next, each opened relative to its parent's descriptor without following
 // a link, while the reader takes the listings in its own depth-first order.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -35,6 +36,12 @@ public:
 
     class Folder;
 
+    // The descriptors the walk's open folders hold, and how many it may hold.
+    struct DescriptorBudget {
+        std::atomic<long> open = 0;
+        long limit = 256;
+    };
+
 private:
     void listAndPublish(const std::shared_ptr<Folder>& folder);
     void publish(const std::shared_ptr<Folder>& folder);
@@ -44,6 +51,7 @@ private:
     const MountTable& mounts_;
     HostFolderOf hostFolderOf_;
     FolderWalkOptions options_;
+    std::shared_ptr<DescriptorBudget> budget_ = std::make_shared<DescriptorBudget>();
 
     // Folders known but not yet listed: the most recently found on top, so the pool follows
     // the reader's depth-first order closely.
