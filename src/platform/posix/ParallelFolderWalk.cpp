@@ -258,10 +258,26 @@ std::shared_ptr<ListedFolder> ParallelFolderWalk::child(ListedFolder& parent, st
         listAndPublish(child);
         return child;
     }
-    readerWaiting_ = true;
-    listed_.wait(lock, [&] { return child->state == FolderState::Listed; });
-    readerWaiting_ = false;
-    if (listedAhead_-- == kListedAheadLimit) {
+    // While a thread of the pool lists it, the reader lists the next folder waiting rather
+    // than sleep: on a busy machine a wake-up costs more than a small folder.
+    while (child->state != FolderState::Listed) {
+        std::shared_ptr<Folder> next = takePending();
+        if (!next) {
+            readerWaiting_ = true;
+            listed_.wait(lock, [&] { return child->state == FolderState::Listed; });
+            readerWaiting_ = false;
+            break;
+        }
+        lock.unlock();
+        next->open();
+        next->read(mounts_, options_);
+        lock.lock();
+        ++listedAhead_;
+        publish(next);
+    }
+    // The pool sleeps once it is as far ahead as it may be, and wakes when half of that is
+    // taken, not for every folder the reader takes.
+    if (--listedAhead_ == kListedAheadLimit / 2) {
         lock.unlock();
         workAvailable_.notify_all();
     }
@@ -297,6 +313,18 @@ void ParallelFolderWalk::publish(const std::shared_ptr<Folder>& folder) {
     }
 }
 
+std::shared_ptr<ParallelFolderWalk::Folder> ParallelFolderWalk::takePending() {
+    while (!pending_.empty() && listedAhead_ < kListedAheadLimit) {
+        std::shared_ptr<Folder> folder = std::move(pending_.back());
+        pending_.pop_back();
+        if (folder->state == FolderState::Pending) {  // else the reader came first
+            folder->state = FolderState::Listing;
+            return folder;
+        }
+    }
+    return nullptr;
+}
+
 void ParallelFolderWalk::work() {
     std::unique_lock lock(mutex_);
     while (true) {
@@ -306,12 +334,10 @@ void ParallelFolderWalk::work() {
         if (stopping_) {
             return;
         }
-        std::shared_ptr<Folder> folder = std::move(pending_.back());
-        pending_.pop_back();
-        if (folder->state != FolderState::Pending) {
-            continue;  // the reader came first and listed it itself
+        std::shared_ptr<Folder> folder = takePending();
+        if (!folder) {
+            continue;
         }
-        folder->state = FolderState::Listing;
         lock.unlock();
         folder->open();
         folder->read(mounts_, options_);

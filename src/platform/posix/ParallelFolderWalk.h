@@ -45,6 +45,9 @@ public:
 private:
     void listAndPublish(const std::shared_ptr<Folder>& folder);
     void publish(const std::shared_ptr<Folder>& folder);
+    // The most recently found folder still waiting, claimed for listing; nothing when there is
+    // none or the pool is as far ahead as it may be. Called with the mutex held.
+    std::shared_ptr<Folder> takePending();
     void work();
 
     SystemCalls& calls_;
