@@ -86,8 +86,8 @@ void Act(int dir, const std::string& folder, const char* name, std::string& out)
             if (fd < 0) {
                 return;
             }
-            const std::string text = "[Trash Info]\nPath=" + folder + name +
-                                     "\nDeletionDate=2026-01-01T00:00:00\n";
+            const std::string text =
+                "[Trash Info]\nPath=" + folder + name + "\nDeletionDate=2026-01-01T00:00:00\n";
             (void)!write(fd, text.data(), text.size());
             close(fd);
             if (renameat(dir, name, options.trashFiles, unique.c_str()) != 0) {
@@ -176,11 +176,12 @@ int main(int argc, char** argv) {
     }
     const std::size_t fixed = words.size() > 0 && words[0] == "trash" ? 3 : 2;
     if (words.size() <= fixed) {
-        std::fprintf(stderr, "usage: walker search|delete ROOT SUFFIX... | trash ROOT TRASH "
-                             "SUFFIX... [--threads N] [--maxdepth D]\n");
+        std::fprintf(stderr,
+                     "usage: walker search|delete ROOT SUFFIX... | trash ROOT TRASH "
+                     "SUFFIX... [--threads N] [--maxdepth D]\n");
         return 2;
     }
-    options.mode = words[0] == "delete" ? Mode::Delete
+    options.mode = words[0] == "delete"  ? Mode::Delete
                    : words[0] == "trash" ? Mode::Trash
                                          : Mode::Search;
     options.suffixes.assign(words.begin() + static_cast<long>(fixed), words.end());
