@@ -103,8 +103,8 @@ public:
 
 // What a walk enters, and with how many threads it lists.
 struct FolderWalkOptions {
-    // Folders are listed by this many threads besides the reader; 0 means one per core, 1
-    // lists every folder on the reader's thread when it asks.
+    // 1: every folder is listed on the reader's thread when it asks for it. More: a pool of
+    // that many threads lists ahead of the reader. 0: one thread per core.
     unsigned threads = 0;
     // Whether a subfolder (its path, ending in "\") is to be listed at all. Called from any
     // of the walk's threads, so it must be safe to call concurrently.

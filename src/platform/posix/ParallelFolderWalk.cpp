@@ -315,9 +315,10 @@ void ParallelFolderWalk::publish(const std::shared_ptr<Folder>& folder) {
 
 std::shared_ptr<ParallelFolderWalk::Folder> ParallelFolderWalk::takePending() {
     while (!pending_.empty() && listedAhead_ < kListedAheadLimit) {
-        std::shared_ptr<Folder> folder = std::move(pending_.back());
+        std::shared_ptr<Folder> folder = pending_.back().lock();
         pending_.pop_back();
-        if (folder->state == FolderState::Pending) {  // else the reader came first
+        // Gone when the reader left the walk; listed when the reader came first.
+        if (folder && folder->state == FolderState::Pending) {
             folder->state = FolderState::Listing;
             return folder;
         }

@@ -57,12 +57,13 @@ private:
     std::shared_ptr<DescriptorBudget> budget_ = std::make_shared<DescriptorBudget>();
 
     // Folders known but not yet listed: the most recently found on top, so the pool follows
-    // the reader's depth-first order closely.
+    // the reader's depth-first order closely. A folder belongs to its parent until the reader
+    // takes it; this list only points at it.
     std::mutex mutex_;
     std::condition_variable workAvailable_;  // for the pool
     std::condition_variable listed_;         // for the reader, waiting for one folder
     bool readerWaiting_ = false;
-    std::vector<std::shared_ptr<Folder>> pending_;
+    std::vector<std::weak_ptr<Folder>> pending_;
     std::size_t listedAhead_ = 0;  // listed by the pool, not yet taken by the reader
     bool stopping_ = false;
     std::vector<std::thread> threads_;
