@@ -109,6 +109,9 @@ struct FolderWalkOptions {
     // Whether a subfolder (its path, ending in "\") is to be listed at all. Called from any
     // of the walk's threads, so it must be safe to call concurrently.
     std::function<bool(std::string_view folder)> enter;
+    // Whether the reader will ask for the size of file `name` in `folder`: the walk may then
+    // fetch it while listing, on its own threads. Called like `enter`.
+    std::function<bool(std::string_view folder, std::string_view name)> wantsSize;
 };
 
 // A depth-first walk whose folders may be listed ahead on other threads. The reader asks for

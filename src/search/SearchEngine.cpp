@@ -185,6 +185,9 @@ void SearchEngine::WalkFolder(std::string_view folder) {
             return !InRecycleBin(child) && mayHoldResults(child);
         };
     }
+    options.wantsSize = [this](std::string_view folder, std::string_view name) {
+        return wantsSize(folder, name);
+    };
     std::unique_ptr<FolderWalk> folders = platform_.walkFolders(std::move(options));
     if (levels_.empty()) {
         levels_.emplace_back();
@@ -220,6 +223,12 @@ bool SearchEngine::mayHoldResults(std::string_view folder) const {
         }
     }
     return false;
+}
+
+bool SearchEngine::wantsSize(std::string_view folder, std::string_view name) const {
+    thread_local std::string path;  // called once per file, on the walk's threads
+    path.assign(folder).append(name);
+    return firstAccepting({path, name, folder.size(), false}) != nullptr;
 }
 
 void SearchEngine::walk(FolderWalk& folders, ListedFolder& listing, std::size_t depth,

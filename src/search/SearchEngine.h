@@ -157,6 +157,8 @@ private:
     void setPruning();
     // Whether a folder (ending in "\") can hold a result or lie on the way to one.
     bool mayHoldResults(std::string_view folder) const;
+    // Whether the file `name` in `folder` will be recorded, so its size will be asked for.
+    bool wantsSize(std::string_view folder, std::string_view name) const;
     void walk(FolderWalk& folders, ListedFolder& listing, std::size_t depth, bool inRecycleBin);
 
     Platform& platform_;

@@ -142,7 +142,21 @@ public:
             entries_.clear();
             names_.clear();
         }
+        if (options.wantsSize) {
+            fetchSizes(options);
+        }
         findChildren(options);
+    }
+
+    // The sizes the reader will ask for, fetched here: on a cold disk each costs a read, and
+    // the pool's threads make those reads side by side.
+    void fetchSizes(const FolderWalkOptions& options) {
+        for (std::size_t index = 0; index < entries_.size(); ++index) {
+            const Entry& entry = entries_[index];
+            if (!entry.directory && !entry.sizeKnown && options.wantsSize(path_, name(index))) {
+                size(index);
+            }
+        }
     }
 
     // The subfolders the walk enters. This folder stays open while it lives, for its
