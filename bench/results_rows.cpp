@@ -3,6 +3,7 @@
 //
 //   build/bench/results_rows [ROWS]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,20 @@ long ResidentBytes() {
     return resident * 4096;
 }
 
+// The most resident memory this process has had, in bytes.
+long PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes * 1024;
+        }
+    }
+    return 0;
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -31,6 +46,7 @@ int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     tidora::SearchResults results;
     const long before = ResidentBytes();
+    const long peakBefore = PeakResidentBytes();
     auto start = std::chrono::steady_clock::now();
 
     // Paths of a typical length, spread over three items, a few percent blocked.
@@ -50,6 +66,7 @@ int main(int argc, char** argv) {
     results.shrinkToFit();
     const double fillSeconds = SecondsSince(start);
     const long after = ResidentBytes();
+    const long peakAfter = PeakResidentBytes();
 
     start = std::chrono::steady_clock::now();
     long checked = 0;
@@ -63,5 +80,7 @@ int main(int argc, char** argv) {
     std::printf("walk in tree order   %.3f s\n", walkSeconds);
     std::printf("memory               %.1f MB, %.1f bytes per row (of which %.1f path bytes)\n",
                 (after - before) / 1e6, double(after - before) / rows, double(pathBytes) / rows);
+    std::printf("peak while filling   %.1f bytes per row\n",
+                double(peakAfter - std::max(peakBefore, before)) / rows);
     return 0;
 }

@@ -88,6 +88,48 @@ struct FoundEntry {
     bool isDirectory = false;
 };
 
+// One folder listed whole, for a walk that lists folders ahead of the one who reads them.
+class ListedFolder {
+public:
+    virtual ~ListedFolder() = default;
+
+    // The folder's path, ending in "\".
+    virtual const std::string& path() const = 0;
+    // False when the folder could not be listed; it then has no entries.
+    virtual bool listed() const = 0;
+    // The entries as listDirectory gives them, in the same order.
+    virtual std::size_t entryCount() const = 0;
+    virtual std::string_view name(std::size_t index) const = 0;
+    virtual bool isDirectory(std::size_t index) const = 0;
+    // May be fetched on first call; 0 for folders.
+    virtual std::uint64_t size(std::size_t index) = 0;
+};
+
+// What a walk enters, and with how many threads it lists.
+struct FolderWalkOptions {
+    // 1: every folder is listed on the reader's thread when it asks for it. More: a pool of
+    // that many threads lists ahead of the reader. 0: one thread per core.
+    unsigned threads = 0;
+    // Whether a subfolder (its path, ending in "\") is to be listed at all. Called from any
+    // of the walk's threads, so it must be safe to call concurrently.
+    std::function<bool(std::string_view folder)> enter;
+    // Whether the reader will ask for the size of file `name` in `folder`: the walk may then
+    // fetch it while listing, on its own threads. Called like `enter`.
+    std::function<bool(std::string_view folder, std::string_view name)> wantsSize;
+};
+
+// A depth-first walk whose folders may be listed ahead on other threads. The reader asks for
+// the root, then for the subfolders of each listing it holds, in the order it wants them; it
+// gets exactly what listDirectory would list at that moment, however many threads list.
+class FolderWalk {
+public:
+    virtual ~FolderWalk() = default;
+    virtual std::shared_ptr<ListedFolder> root(std::string_view folder) = 0;
+    // The listing of entry `index` of `parent`, a folder; nothing when the walk does not enter
+    // it.
+    virtual std::shared_ptr<ListedFolder> child(ListedFolder& parent, std::size_t index) = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -100,6 +142,10 @@ public:
     // The visitor may list other folders (a recursive walk); the realisation holds no open
     // descriptor across visitor calls. Returns false when the folder cannot be listed.
     virtual bool listDirectory(std::string_view folder, const DirectoryVisitor& visit) = 0;
+
+    // A walk over folder trees, listing ahead where the realisation can. The default lists
+    // each folder through listDirectory when it is asked for.
+    virtual std::unique_ptr<FolderWalk> walkFolders(FolderWalkOptions options);
 
     // GetFileAttributesA-style existence test. Never follows a link.
     virtual EntryKind entryKind(std::string_view path) = 0;
@@ -223,6 +269,69 @@ public:
     // path (a drive path, a variable such as %TempDir%, a location word).
     virtual std::string pathFromUser(std::string_view text) { return std::string(text); }
 };
+
+namespace detail {
+
+// A listing copied whole out of listDirectory.
+class CopiedFolder final : public ListedFolder {
+public:
+    explicit CopiedFolder(std::string path) : path_(std::move(path)) {}
+    void list(Platform& platform) {
+        listed_ = platform.listDirectory(path_, [this](const DirectoryEntry& entry) {
+            entries_.push_back({std::string(entry.name()), entry.isDirectory(),
+                                entry.isDirectory() ? 0 : entry.size()});
+        });
+    }
+    const std::string& path() const override { return path_; }
+    bool listed() const override { return listed_; }
+    std::size_t entryCount() const override { return entries_.size(); }
+    std::string_view name(std::size_t index) const override { return entries_[index].name; }
+    bool isDirectory(std::size_t index) const override { return entries_[index].directory; }
+    std::uint64_t size(std::size_t index) override { return entries_[index].size; }
+
+private:
+    struct Entry {
+        std::string name;
+        bool directory;
+        std::uint64_t size;
+    };
+    std::string path_;
+    bool listed_ = false;
+    std::vector<Entry> entries_;
+};
+
+// Lists each folder on the reader's thread when it is asked for.
+class ListingFolderWalk final : public FolderWalk {
+public:
+    ListingFolderWalk(Platform& platform, FolderWalkOptions options)
+        : platform_(platform), options_(std::move(options)) {}
+    std::shared_ptr<ListedFolder> root(std::string_view folder) override {
+        return list(std::string(folder));
+    }
+    std::shared_ptr<ListedFolder> child(ListedFolder& parent, std::size_t index) override {
+        std::string path = parent.path();
+        path.append(parent.name(index)).push_back('\\');
+        if (!parent.isDirectory(index) || (options_.enter && !options_.enter(path))) {
+            return nullptr;
+        }
+        return list(std::move(path));
+    }
+
+private:
+    std::shared_ptr<ListedFolder> list(std::string path) {
+        auto folder = std::make_shared<CopiedFolder>(std::move(path));
+        folder->list(platform_);
+        return folder;
+    }
+    Platform& platform_;
+    FolderWalkOptions options_;
+};
+
+}  // namespace detail
+
+inline std::unique_ptr<FolderWalk> Platform::walkFolders(FolderWalkOptions options) {
+    return std::make_unique<detail::ListingFolderWalk>(*this, std::move(options));
+}
 
 // The platform for this process: the sandbox named by TIDORA_SANDBOX when that is set,
 // otherwise the host.

@@ -46,9 +46,27 @@ bool InRecycleBin(std::string_view path) {
            FindSubText(path, SearchText::RecyclerFolder, 1) > 0;
 }
 
-// The low 32 bits of a listed size, read as a signed number.
-std::int32_t EntrySize(std::uint64_t size) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
+// "X:\..." with a drive letter.
+bool IsDrivePath(std::string_view path) {
+    return path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+char FoldAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+// Whether `text` begins with `prefix`, ASCII letters compared as FindSubText compares them.
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (FoldAscii(text[i]) != FoldAscii(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string DriveRoot(char drive) {
@@ -60,16 +78,18 @@ std::string DriveRoot(char drive) {
 std::vector<SearchInfo> BuildSearchTargets(const SchemeTree& scheme, Platform& platform) {
     std::vector<SearchInfo> targets;
     const NodeTree<tWhatFind>& tree = scheme.tree();
-    for (NodeId node : tree.depthFirst()) {
-        if (tree.level(node) != 1 || scheme.isCaptionRow(node) ||
-            tree.attributes(node).checkState != csCheckedNormal) {
-            continue;
+    // Rules are the children of the items; whatever hangs below them takes no part, however
+    // deep it goes, so only those two levels are visited.
+    for (NodeId item : tree.children(kNoNode)) {
+        for (NodeId node : tree.children(item)) {
+            if (scheme.isCaptionRow(node) || tree.attributes(node).checkState != csCheckedNormal) {
+                continue;
+            }
+            const tWhatFind& rule = scheme.record(node);
+            if (rule.location != kUndefinedLocation) {
+                targets.push_back(MakeTarget(platform, rule, scheme.record(item).nodeName));
+            }
         }
-        const tWhatFind& rule = scheme.record(node);
-        if (rule.location == kUndefinedLocation) {
-            continue;
-        }
-        targets.push_back(MakeTarget(platform, rule, scheme.record(tree.parent(node)).nodeName));
     }
     return targets;
 }
@@ -128,6 +148,7 @@ bool SearchEngine::setTargets(std::vector<SearchInfo> targets) {
             target.kind != kSearchLocalDisks && LocationMatchesNothing(target.location);
         compiled_.push_back({everyName, CompiledMask(target.pattern), matchesNothing});
     }
+    setPruning();
     return !targets_.empty();
 }
 
@@ -158,14 +179,64 @@ SearchSummary SearchEngine::summary() const {
 }
 
 void SearchEngine::WalkFolder(std::string_view folder) {
+    if (!mayHoldResults(folder)) {
+        return;
+    }
+    FolderWalkOptions options;
+    options.threads = listingThreads_;
+    if (pruned_) {
+        options.enter = [this](std::string_view child) {
+            return !InRecycleBin(child) && mayHoldResults(child);
+        };
+    }
+    options.wantsSize = [this](std::string_view folder, std::string_view name) {
+        return wantsSize(folder, name);
+    };
+    std::unique_ptr<FolderWalk> folders = platform_.walkFolders(std::move(options));
     if (levels_.empty()) {
         levels_.emplace_back();
     }
     levels_[0].folder.assign(folder);
-    walk(0, InRecycleBin(folder));
+    std::shared_ptr<ListedFolder> root = folders->root(folder);
+    walk(*folders, *root, 0, InRecycleBin(folder));
 }
 
-void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
+void SearchEngine::setPruning() {
+    pruned_ = !targets_.empty();
+    for (const SearchInfo& target : targets_) {
+        const bool namesFolder =
+            target.kind == kSearchFolderOnly || target.kind == kSearchFolderAndBelow;
+        if (!namesFolder || !IsDrivePath(target.location)) {
+            pruned_ = false;
+        }
+    }
+}
+
+bool SearchEngine::mayHoldResults(std::string_view folder) const {
+    if (!pruned_ || folder.find(':', 2) != std::string_view::npos) {
+        return true;
+    }
+    // A location begins with a drive, and no name holds ":", so a path contains a location
+    // only from its first byte on: results lie in the folders on the way down to a location,
+    // and, for a location with everything below it, in the folders inside it.
+    for (const SearchInfo& target : targets_) {
+        const std::string_view location = target.location;
+        if (StartsWithText(location, folder) ||
+            (target.kind == kSearchFolderAndBelow && StartsWithText(folder, location))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SearchEngine::wantsSize(std::string_view folder, std::string_view name) const {
+    thread_local std::string path;  // called once per file, on the walk's threads
+    path.assign(folder).append(name);
+    return firstAccepting({path, name, folder.size(), false}) != nullptr;
+}
+
+void SearchEngine::walk(FolderWalk& folders, ListedFolder& listing, std::size_t depth,
+                        bool inRecycleBin) {
     if (levels_.size() == depth + 1) {
         levels_.emplace_back();
     }
@@ -175,18 +246,20 @@ void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
     // A recycle-bin text can only begin in an entry's name, or at the ":\" of a drive root.
     const bool namesCanReachBin = folder.size() >= 2 && folder[folder.size() - 2] == ':';
     sink_.folderEntered(folder);
-    platform_.listDirectory(folder, [&](const DirectoryEntry& listed) {
-        const std::string_view name = listed.name();
+    for (std::size_t index = 0; index < listing.entryCount(); ++index) {
+        const std::string_view name = listing.name(index);
         if (StrCompare(name, ".") == 0 || StrCompare(name, "..") == 0) {
-            return;
+            continue;
         }
         const bool skipped =
             inRecycleBin || ((namesCanReachBin || name.find(':') != std::string_view::npos) &&
                              InRecycleBin(std::string(folder) + std::string(name)));
-        if (listed.isDirectory()) {
+        if (listing.isDirectory(index)) {
             std::string& child = levels_[depth + 1].folder;
             child.assign(folder).append(name).push_back('\\');
-            walk(depth + 1, skipped);
+            if (std::shared_ptr<ListedFolder> inner = folders.child(listing, index)) {
+                walk(folders, *inner, depth + 1, skipped);
+            }
             if (!skipped) {
                 // The deeper levels used other buffers, so the child's path is still intact.
                 const std::string& path = levels_[depth + 1].folder;
@@ -195,21 +268,21 @@ void SearchEngine::walk(std::size_t depth, bool inRecycleBin) {
                     record(*target, path, true, 0);
                 }
             }
-            return;
+            continue;
         }
         if (skipped) {
-            return;
+            continue;
         }
         filePath_.assign(folder).append(name);
         const SearchInfo* target = firstAccepting({filePath_, name, folder.size(), false, &level});
         if (target) {
-            record(*target, filePath_, false, EntrySize(listed.size()));
+            record(*target, filePath_, false, static_cast<std::int64_t>(listing.size(index)));
         }
-    });
+    }
     sink_.folderDone();
 }
 
-void SearchEngine::TestFoundEntry(std::string_view path, bool isFolder, std::int32_t size) {
+void SearchEngine::TestFoundEntry(std::string_view path, bool isFolder, std::int64_t size) {
     const std::string name = ExtractFileName(path);
     std::size_t folderLength = ExtractFilePath(path).size();
     if (!IsPathDelimiter(path, static_cast<int>(folderLength))) {
@@ -280,7 +353,7 @@ bool SearchEngine::accepts(std::size_t index, const Entry& entry) const {
 }
 
 void SearchEngine::record(const SearchInfo& target, std::string_view path, bool isFolder,
-                          std::int32_t size) {
+                          std::int64_t size) {
     const ProtectionVerdict verdict = protection_.TestProtection(path);
     if (verdict == ProtectionVerdict::Block) {
         sink_.entryAdded(results_.addBlocked(path, isFolder, size));
@@ -290,7 +363,7 @@ void SearchEngine::record(const SearchInfo& target, std::string_view path, bool 
 }
 
 void SearchEngine::AddResult(std::string_view itemName, std::string_view path, bool hint,
-                             std::int32_t size, bool isFolder) {
+                             std::int64_t size, bool isFolder) {
     // A 32-bit counter, as the program has always kept it; it wraps rather than overflows.
     foundCount_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(foundCount_) + 1u);
     totalSize_ += size;

@@ -2,11 +2,13 @@
 
 // The search: turns the checked cleanup rules of a scheme into search targets, walks every
 // fixed drive depth first, and files every entry that a target accepts into the results,
-// after asking the protection rules about it. Locations never narrow the walk; they are part of
-// the test of each entry. The first target in scheme order that accepts an entry decides its
-// group.
+// after asking the protection rules about it. The first target in scheme order that accepts an
+// entry decides its group. When every target names a folder on a drive, the walk enters only
+// the folders on the way down to those folders and, where a target takes everything below its
+// folder, the folders inside; the results are those of the full walk, found in the same order.
 //
-// The walk runs on the caller's thread; the sink is how the window stays responsive (once per
+// The results are filed on the caller's thread, in the order of the sequential walk; other
+// threads may list folders ahead of it. The sink is how the window stays responsive (once per
 // listed folder) and how it learns what happened.
 
 #include <cstdint>
@@ -94,6 +96,9 @@ public:
     // nothing else changes and the summary says so.
     SearchSummary Search(const SchemeTree& scheme);
 
+    // How many threads list folders ahead of the search: 0 (the default) one per core, 1 none.
+    void setListingThreads(unsigned threads) { listingThreads_ = threads; }
+
     // Replaces the targets; true when there is at least one (the search button's state).
     bool setTargets(std::vector<SearchInfo> targets);
     const std::vector<SearchInfo>& targets() const { return targets_; }
@@ -103,10 +108,10 @@ public:
     void WalkFolder(std::string_view folder);
 
     // Tests one entry against the targets and records it at the first that accepts it.
-    void TestFoundEntry(std::string_view path, bool isFolder, std::int32_t size);
+    void TestFoundEntry(std::string_view path, bool isFolder, std::int64_t size);
 
     // Adds one result under the group of `itemName` and counts it.
-    void AddResult(std::string_view itemName, std::string_view path, bool hint, std::int32_t size,
+    void AddResult(std::string_view itemName, std::string_view path, bool hint, std::int64_t size,
                    bool isFolder);
 
     std::int32_t foundCount() const { return foundCount_; }
@@ -151,8 +156,13 @@ private:
     bool accepts(std::size_t index, const Entry& entry) const;
     bool containsLocation(std::size_t index, const Entry& entry) const;
     const SearchInfo* firstAccepting(const Entry& entry) const;
-    void record(const SearchInfo& target, std::string_view path, bool isFolder, std::int32_t size);
-    void walk(std::size_t depth, bool inRecycleBin);
+    void record(const SearchInfo& target, std::string_view path, bool isFolder, std::int64_t size);
+    void setPruning();
+    // Whether a folder (ending in "\") can hold a result or lie on the way to one.
+    bool mayHoldResults(std::string_view folder) const;
+    // Whether the file `name` in `folder` will be recorded, so its size will be asked for.
+    bool wantsSize(std::string_view folder, std::string_view name) const;
+    void walk(FolderWalk& folders, ListedFolder& listing, std::size_t depth, bool inRecycleBin);
 
     Platform& platform_;
     const ProtectionStore& protection_;
@@ -161,6 +171,8 @@ private:
 
     std::vector<SearchInfo> targets_;
     std::vector<CompiledTarget> compiled_;
+    bool pruned_ = false;  // every target names a folder on a drive
+    unsigned listingThreads_ = 0;
     std::int32_t foundCount_ = 0;
     std::int64_t totalSize_ = 0;
 

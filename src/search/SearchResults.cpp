@@ -137,7 +137,7 @@ ResultRef SearchResults::addResult(std::string_view itemName, std::string_view p
 
 void SearchResults::shrinkToFit() {
     for (Group& group : groups_) {
-        group.rows.shrink_to_fit();
+        group.rows.shrinkToFit();
     }
 }
 
@@ -205,8 +205,8 @@ void SearchResults::setChecked(ResultRef ref, bool checked) {
         checked ? ++group.checkedCount : --group.checkedCount;
     };
     if (ref.isGroup()) {
-        for (Row& r : group.rows) {
-            set(r);
+        for (std::size_t i = 0; i < group.rows.size(); ++i) {
+            set(group.rows[i]);
         }
     } else {
         set(group.rows[ref.child]);

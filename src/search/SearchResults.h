@@ -125,11 +125,36 @@ private:
     };
     static_assert(sizeof(Row) <= 24, "a result row stays compact: a million rows are normal");
 
+    // The rows of one group, in blocks that never move: growing copies nothing, so a million
+    // rows never need room for two copies of themselves on the way.
+    class RowList {
+    public:
+        std::size_t size() const { return size_; }
+        Row& operator[](std::size_t index) {
+            return blocks_[index / kBlockRows][index % kBlockRows];
+        }
+        const Row& operator[](std::size_t index) const {
+            return blocks_[index / kBlockRows][index % kBlockRows];
+        }
+        void push_back(const Row& row) {
+            if (size_ == blocks_.size() * kBlockRows) {
+                blocks_.emplace_back(new Row[kBlockRows]);
+            }
+            (*this)[size_++] = row;
+        }
+        void shrinkToFit() { blocks_.shrink_to_fit(); }
+
+    private:
+        static constexpr std::size_t kBlockRows = 1024;
+        std::vector<std::unique_ptr<Row[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+
     struct Group {
         std::string name;
         std::int64_t size = 0;
         std::uint32_t checkedCount = 0;
-        std::vector<Row> rows;
+        RowList rows;
     };
 
     class PathBlocks;
@@ -146,7 +171,7 @@ private:
 };
 
 // The text of the size column for a size in bytes: "0 KB", whole KB/MB/GB below 2^40, nothing
-// from 2^40 on; a negative size (from a 32-bit entry size) in KB towards zero, at least "1 KB".
+// from 2^40 on; a negative size in KB towards zero, at least "1 KB".
 std::string SizeText(std::int64_t size);
 
 }  // namespace tidora

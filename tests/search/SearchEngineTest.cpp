@@ -140,6 +140,21 @@ TEST_F(SearchEngineTest, BuildsOneTargetPerCheckedDefinedRule) {
     }
 }
 
+// Nodes below the rules take no part in a search, however deep a damaged or hostile scheme
+// nests them: a search over 100,000 levels ends as soon as one over ten would.
+TEST_F(SearchEngineTest, NodesNestedBelowRulesAreNeverVisited) {
+    file("C:\\a.log");
+    NodeId deepest = rule(item("Logs"), "*.log", S(kLocalHardDisksLocation));
+    for (int depth = 0; depth < 100000; ++depth) {
+        deepest = rule(deepest, "*.*", S(kLocalHardDisksLocation));
+    }
+
+    const SearchSummary summary = search();
+
+    EXPECT_EQ(summary.foundCount, 1);
+    EXPECT_EQ(group(1), (Paths{"C:\\a.log"}));
+}
+
 TEST_F(SearchEngineTest, UndefinedRuleAloneSearchesNothing) {
     file("C:\\a.log");
     rule(item("A"), "*.log", S(kUndefinedLocation));
@@ -321,26 +336,41 @@ TEST_F(SearchEngineTest, ProtectionSortsIntoBlockedHintedAndPlainResults) {
     }
 }
 
-TEST_F(SearchEngineTest, LargeFilesCountTheirLow32BitsAsSigned) {
+TEST_F(SearchEngineTest, LargeFilesKeepTheirWholeSize) {
     file("C:\\big.iso");
     file("C:\\huge.iso");
     file("C:\\small.iso", "12");
-    std::filesystem::resize_file(hostPath("C:\\big.iso"), (std::uint64_t{1} << 31) + 1000);
-    std::filesystem::resize_file(hostPath("C:\\huge.iso"), (std::uint64_t{1} << 32) + 5);
+    const std::int64_t big = (std::int64_t{1} << 31) + 1000;
+    const std::int64_t huge = (std::int64_t{3} << 32) + 5;
+    std::filesystem::resize_file(hostPath("C:\\big.iso"), big);
+    std::filesystem::resize_file(hostPath("C:\\huge.iso"), huge);
     rule(item("Images"), "*.iso", S(kLocalHardDisksLocation));
 
     const SearchSummary summary = search();
 
-    const std::int64_t big = -2147483648LL + 1000;
-    EXPECT_EQ(summary.totalSize, big + 5 + 2);
-    EXPECT_EQ(results_.record({1}).size, big + 5 + 2);
+    EXPECT_EQ(summary.totalSize, big + huge + 2);
+    EXPECT_EQ(results_.record({1}).size, big + huge + 2);
+    struct Expected {
+        std::string path;
+        std::int64_t size;
+        std::string text;
+    };
+    // clang-format off
+    const std::vector<Expected> expected = {
+        {"C:\\big.iso",   big,  "2 GB"},
+        {"C:\\huge.iso",  huge, "12 GB"},
+        {"C:\\small.iso", 2,    "1 KB"},
+    };
+    // clang-format on
     for (std::uint32_t i = 0; i < 3; ++i) {
         const tfinded row = results_.record({1, i});
-        const std::int64_t expected = row.pathOrName == "C:\\big.iso"    ? big
-                                      : row.pathOrName == "C:\\huge.iso" ? 5
-                                                                         : 2;
-        EXPECT_EQ(row.size, expected) << row.pathOrName;
+        const auto it = std::find_if(expected.begin(), expected.end(),
+                                     [&](const Expected& e) { return e.path == row.pathOrName; });
+        ASSERT_NE(it, expected.end()) << row.pathOrName;
+        EXPECT_EQ(row.size, it->size) << row.pathOrName;
+        EXPECT_EQ(results_.FindTreeGetText({1, i}, 2), it->text) << row.pathOrName;
     }
+    EXPECT_NE(BuildSearchStatusTexts(summary).caption.find("14336MB"), std::string::npos);
 }
 
 TEST_F(SearchEngineTest, LinksAreListedAsFilesAndNeverEntered) {

@@ -34,6 +34,7 @@ public:
     PosixPlatform& operator=(const PosixPlatform&) = delete;
 
     bool listDirectory(std::string_view folder, const DirectoryVisitor& visit) override;
+    std::unique_ptr<FolderWalk> walkFolders(FolderWalkOptions options) override;
     EntryKind entryKind(std::string_view path) override;
     Result<EntryKind> entryKindIfKnown(std::string_view path) override;
     std::optional<FoundEntry> findEntry(std::string_view path) override;

@@ -1,0 +1,72 @@
+#pragma once
+
+// The walk over a folder tree on a posix host: a small pool of threads lists the folders the
+// reader will ask for next, each opened relative to its parent's descriptor without following
+// a link, while the reader takes the listings in its own depth-first order.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/posix/Mounts.h"
+#include "platform/posix/SystemCalls.h"
+
+namespace tidora::posix {
+
+class ParallelFolderWalk final : public FolderWalk {
+public:
+    // `hostFolderOf` finds the host folder of the root the reader asks for.
+    using HostFolderOf = std::function<std::optional<std::string>(std::string_view folder)>;
+
+    ParallelFolderWalk(SystemCalls& calls, const MountTable& mounts, HostFolderOf hostFolderOf,
+                       FolderWalkOptions options);
+    ParallelFolderWalk(const ParallelFolderWalk&) = delete;
+    ParallelFolderWalk& operator=(const ParallelFolderWalk&) = delete;
+    ~ParallelFolderWalk() override;
+
+    std::shared_ptr<ListedFolder> root(std::string_view folder) override;
+    std::shared_ptr<ListedFolder> child(ListedFolder& parent, std::size_t index) override;
+
+    class Folder;
+
+    // The descriptors the walk's open folders hold, and how many it may hold.
+    struct DescriptorBudget {
+        std::atomic<long> open = 0;
+        long limit = 256;
+    };
+
+private:
+    void listAndPublish(const std::shared_ptr<Folder>& folder);
+    void publish(const std::shared_ptr<Folder>& folder);
+    // The most recently found folder still waiting, claimed for listing; nothing when there is
+    // none or the pool is as far ahead as it may be. Called with the mutex held.
+    std::shared_ptr<Folder> takePending();
+    void work();
+
+    SystemCalls& calls_;
+    const MountTable& mounts_;
+    HostFolderOf hostFolderOf_;
+    FolderWalkOptions options_;
+    std::shared_ptr<DescriptorBudget> budget_ = std::make_shared<DescriptorBudget>();
+
+    // Folders known but not yet listed: the most recently found on top, so the pool follows
+    // the reader's depth-first order closely. A folder belongs to its parent until the reader
+    // takes it; this list only points at it.
+    std::mutex mutex_;
+    std::condition_variable workAvailable_;  // for the pool
+    std::condition_variable listed_;         // for the reader, waiting for one folder
+    bool readerWaiting_ = false;
+    std::vector<std::weak_ptr<Folder>> pending_;
+    std::size_t listedAhead_ = 0;  // listed by the pool, not yet taken by the reader
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tidora::posix
