@@ -25,10 +25,10 @@ _tidora_cli() {
             local IFS=$'\n'
             COMPREPLY=($(compgen -W "$schemes" -- "$cur")) ;;
         search|clean)
-            if [[ $prev == --item || $prev == -i ]]; then
+            if [[ $prev == --item || $prev == -i || $prev == --threads || $prev == -j ]]; then
                 return
             fi
-            local options="--all-rules --item --null --quiet --help"
+            local options="--all-rules --item --null --quiet --threads --help"
             if [[ $command == search ]]; then
                 options+=" --json"
             else

@@ -19,6 +19,8 @@ const OptionSpec kAllRules = {"all-rules", 'a', nullptr, "every rule of the sche
 const OptionSpec kNull = {"null", '0', nullptr,
                           "print only the paths, each ended by a NUL byte (for xargs -0)"};
 const OptionSpec kQuiet = {"quiet", 'q', nullptr, "no progress on the terminal"};
+const OptionSpec kThreads = {"threads", 'j', "N",
+                             "threads that list folders (default: one per core; 1: none)"};
 
 constexpr const char* kUsageHead =
     "usage: tidora-cli COMMAND [OPTION]... [ARGUMENT]...\n"
@@ -157,7 +159,8 @@ const std::vector<CommandSpec>& Commands() {
           kItem,
           {"json", 0, nullptr, "JSON lines (see docs/cli-json.md)"},
           kNull,
-          kQuiet},
+          kQuiet,
+          kThreads},
          SearchCommand},
         {"clean",
          "SCHEME",
@@ -173,7 +176,8 @@ const std::vector<CommandSpec>& Commands() {
           {"yes", 'y', nullptr, "really clean"},
           {"verbose", 'v', nullptr, "list every object removed or moved"},
           kNull,
-          kQuiet},
+          kQuiet,
+          kThreads},
          CleanCommand},
         {"add-rule",
          "SCHEME ITEM PATTERN LOCATION",

@@ -122,6 +122,8 @@ Arguments ParseArguments(const CommandSpec& command, const std::vector<std::stri
             helpAsked = true;
         } else if (std::string_view(spec->name) == "item") {
             parsed.items.push_back(optarg);
+        } else if (spec->valueName) {
+            parsed.values[spec->name] = optarg;
         } else {
             parsed.flags.insert(spec->name);
         }

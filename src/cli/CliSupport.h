@@ -3,6 +3,7 @@
 // What the commands share: the option tables and their parser, errors that end a command with
 // a status, the forms texts and paths take on the way out, and opening a scheme by name.
 
+#include <map>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -33,6 +34,7 @@ struct Arguments {
     std::vector<std::string> operands;
     std::set<std::string> flags;
     std::vector<std::string> items;
+    std::map<std::string, std::string> values;  // the other options that take a value
 
     bool has(std::string_view flag) const { return flags.count(std::string(flag)) > 0; }
 };

@@ -1,6 +1,7 @@
 // search and clean: the scheme window's search and delete buttons. The rules taken are the ones
 // the scheme has ticked, as in the window, unless the command line names others.
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_set>
 
@@ -137,6 +138,22 @@ bool AnyRuleTicked(const SchemeTree& scheme) {
 }
 
 // Everything a search needs, loaded the way the windows load it.
+// --threads N: how many threads list folders ahead of the search; 0 when not given (one per
+// core).
+unsigned ListingThreads(const Arguments& args) {
+    const auto given = args.values.find("threads");
+    if (given == args.values.end()) {
+        return 0;
+    }
+    const std::string& text = given->second;
+    if (text.empty() || text.size() > 3 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoi(text) < 1 || std::stoi(text) > 64) {
+        throw CliError(kExitUsage, "--threads takes a number from 1 to 64");
+    }
+    return static_cast<unsigned>(std::stoi(text));
+}
+
 struct SearchRun {
     SchemeTree scheme;
     SettingsList settings;
@@ -160,11 +177,12 @@ bool Search(CommandContext& context, const Arguments& args, SearchRun& run) {
     TreeStreamStatus loaded = run.protection.LoadProtectionRules(platform, run.settings);
     if (!loaded.ok()) {
         // Rules after the damage would be missing: searching now could offer protected files.
-        throw CliError(kExitFileError, "Videra.dat is damaged (" + Utf8(loaded.error->message) +
-                                           "); nothing was searched");
+        throw CliError(kExitFileError, "Videra.dat is damaged or cannot be read (" +
+                                           Utf8(loaded.error->message) + "); nothing was searched");
     }
     ProgressSink progress(platform, context.err, context.errIsTerminal && !args.has("quiet"));
     SearchEngine engine(platform, run.protection, run.results, progress);
+    engine.setListingThreads(ListingThreads(args));
     try {
         run.summary = engine.Search(run.scheme);
     } catch (const SearchInterrupted&) {

@@ -118,6 +118,10 @@ TEST_F(CliFixture, SearchPrintsGroupsResultsBlockedRowsAndTheSummary) {
                                      "\xA8"
                                      "0KB\xE7\xA9\xBA\xE9\x97\xB4\n"));
     EXPECT_EQ(found.err, "");  // no progress where the error stream is no terminal
+    // Listing folders ahead on other threads never changes what is found or its order.
+    for (const char* threads : {"1", "3"}) {
+        EXPECT_EQ(cli({"search", "junk", "--all-rules", "--threads", threads}).out, found.out);
+    }
 
     Outcome json = cli({"search", "junk", "--item", "temp", "--json"});
     EXPECT_EQ(json.status, 0);
@@ -203,6 +207,8 @@ TEST_F(CliFixture, MistakesEndWithAMessageAndAStatus) {
         {{"clean", "junk", "--trash", "--empty-trash"}, 2, "--empty-trash goes with --delete"},
         {{"clean", "nope", "--delete"},                 2, "there is no scheme nope"},
         {{"set", "method", "shred"},                    2, "the method is delete or trash"},
+        {{"search", "junk", "-a", "--threads", "0"},    2, "--threads takes a number from 1"},
+        {{"search", "junk", "-a", "-j", "x"},           2, "--threads takes a number from 1"},
         {{"search", "broken"},                          3, "is damaged"},
         {{"show", "broken"},                            3, "is damaged"},
     };
