@@ -9,15 +9,14 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "DarkLook.h"
 #include "StCtrls.h"
 #include "app/OptionsPanel.h"
 #include "catalogue/SchemeCatalogue.h"
 #include "epMorph.h"
 #include "protection/ProtectionStore.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
-#include "schemeview/ProgramIcon.h"
 #include "schemeview/ProgramState.h"
 #include "schemeview/TransientMessage.h"
 #include "settings/OptionsModel.h"
@@ -42,7 +41,8 @@ constexpr int kLowerBandTop = 300;
 QLabel* MakeBand(QWidget* parent, const QString& name, int top) {
     auto* band = new QLabel(parent);
     band->setObjectName(name);
-    band->setPixmap(SharpPicture(PicturePath(name + QStringLiteral(".jpg"))));
+    band->setPixmap(
+        QPixmap(PicturePath(name + QStringLiteral(".jpg"), parent->devicePixelRatioF())));
     band->setGeometry(kBandLeft, top, 660, kBandHeight);
     return band;
 }
@@ -53,7 +53,8 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     : QWidget(parent, kWindowFlags), m_state(state) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tidora 测试版第三版 ZKV"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(AppIcon());
+    setStyleSheet(DarkScrollBarStyleSheet());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -76,10 +77,11 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
 
     m_OptrionButton = new TepMorphButton(this);
     m_OptrionButton->setObjectName(QStringLiteral("OptrionButton"));
-    m_OptrionButton->setUpGlyph(QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "up")));
-    m_OptrionButton->setActiveGlyph(
-        QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "active")));
-    m_OptrionButton->setDownGlyph(QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "down")));
+    const QString optionsGlyphs = QStringLiteral("OptrionButton");
+    const qreal ratio = devicePixelRatioF();
+    m_OptrionButton->setUpGlyph(QImage(MorphGlyphPath(optionsGlyphs, "up", ratio)));
+    m_OptrionButton->setActiveGlyph(QImage(MorphGlyphPath(optionsGlyphs, "active", ratio)));
+    m_OptrionButton->setDownGlyph(QImage(MorphGlyphPath(optionsGlyphs, "down", ratio)));
     m_OptrionButton->setGlyphsTransparent(true);
     m_OptrionButton->setInterval(50);
     m_OptrionButton->setAccessibleName(QStringLiteral("选项"));
@@ -102,6 +104,7 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     m_ProgressBar1->hide();
 
     setFocusPolicy(Qt::StrongFocus);  // the catalogue's keys arrive at the window itself
+    m_catalogue->grid()->setFocus();  // and the keyboard starts there, not on a button
     setFixedSize(kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();

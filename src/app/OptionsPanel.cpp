@@ -24,11 +24,9 @@
 #include "locations/Locations.h"
 #include "protection/ProtectionRule.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 #include "schemetree/SchemeTreeDelegate.h"
-#include "schemeview/DarkScrollBars.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsKeys.h"
 
@@ -131,18 +129,19 @@ void PaintOptionControl(QWidget* control) {
 TepMorphButton* MakeMorphButton(QWidget* parent, const QString& name, quint32 interval) {
     auto* button = new TepMorphButton(parent);
     button->setObjectName(name);
-    button->setUpGlyph(QImage(MorphGlyphPath(name, "up")));
-    button->setActiveGlyph(QImage(MorphGlyphPath(name, "active")));
-    button->setDownGlyph(QImage(MorphGlyphPath(name, "down")));
+    const qreal ratio = parent->devicePixelRatioF();
+    button->setUpGlyph(QImage(MorphGlyphPath(name, "up", ratio)));
+    button->setActiveGlyph(QImage(MorphGlyphPath(name, "active", ratio)));
+    button->setDownGlyph(QImage(MorphGlyphPath(name, "down", ratio)));
     button->setInterval(interval);
-    button->resize(button->upGlyph().size());
+    button->resize(button->upGlyph().deviceIndependentSize().toSize());
     return button;
 }
 
 QLabel* MakePicture(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    const QPixmap picture = SharpPicture(PicturePath(name + QStringLiteral(".png")));
+    const QPixmap picture(PicturePath(name + QStringLiteral(".png"), parent->devicePixelRatioF()));
     label->setPixmap(picture);
     label->resize(picture.deviceIndependentSize().toSize());
     return label;
@@ -445,7 +444,6 @@ void OptionsPanel::createProtectionPage() {
                                        QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::SelectedClicked);
     m_OptrionTreeview->setItemDelegate(new RuleEditorDelegate(m_platform, m_OptrionTreeview));
-    ApplyDarkScrollBars(*m_OptrionTreeview);
     m_OptrionTreeview->header()->setFixedHeight(18);
     m_OptrionTreeview->setStyleSheet(QStringLiteral(
         "QTreeView { background: black; color: white; }"
@@ -726,8 +724,10 @@ void OptionsPanel::setToggleGlyphs() {
         enabled ? QStringLiteral("closeVideragButton") : QStringLiteral("OpenVideragButton");
     const QString active = enabled ? QStringLiteral("closeVideragButtonActrive")
                                    : QStringLiteral("OpenVideragButtonActrive");
-    m_ActriveViDeraButton->setUpGlyph(QImage(PicturePath(up + QStringLiteral(".png"))));
-    m_ActriveViDeraButton->setActiveGlyph(QImage(PicturePath(active + QStringLiteral(".png"))));
+    const qreal ratio = devicePixelRatioF();
+    m_ActriveViDeraButton->setUpGlyph(QImage(PicturePath(up + QStringLiteral(".png"), ratio)));
+    m_ActriveViDeraButton->setActiveGlyph(
+        QImage(PicturePath(active + QStringLiteral(".png"), ratio)));
 }
 
 // An editor still open when the panel closes or changes page ends as if the user had left it:

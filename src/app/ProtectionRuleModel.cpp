@@ -1,10 +1,10 @@
 #include "app/ProtectionRuleModel.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include "protection/ProtectionRule.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 
@@ -167,7 +167,8 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
         // SystemImages2: 2/3 blocked, 4/5 visual hint; the odd one for the selected row.
         const bool blocking = rule.mode == ProtectionText::Block;
         const int image = (blocking ? 2 : 4) + (index.row() == m_selectedRow ? 1 : 0);
-        return SharpPicture(PicturePath(QStringLiteral("SystemImages2_%1.png").arg(image)));
+        return QPixmap(PicturePath(QStringLiteral("SystemImages2_%1.png").arg(image),
+                                   qApp->devicePixelRatio()));
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -19,8 +20,7 @@
 #include <cctype>
 #include <thread>
 
-#include "DarkScrollBars.h"
-#include "ProgramIcon.h"
+#include "DarkLook.h"
 #include "ProgramState.h"
 #include "ResultsModel.h"
 #include "ResultsView.h"
@@ -31,7 +31,6 @@
 #include "protection/ProtectionStore.h"
 #include "protection/RuleCommands.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "schemetree/SchemeTreeView.h"
 #include "search/FirstRunWalk.h"
@@ -84,9 +83,10 @@ TepMorphButton* MakeButton(QWidget* parent, const char* name, int width, int hei
     auto* button = new TepMorphButton(parent);
     const QString base = QString::fromLatin1(name);
     button->setObjectName(base);
-    button->setUpGlyph(QImage(MorphGlyphPath(base, "up")));
-    button->setActiveGlyph(QImage(MorphGlyphPath(base, "active")));
-    button->setDownGlyph(QImage(MorphGlyphPath(base, "down")));
+    const qreal ratio = parent->devicePixelRatioF();
+    button->setUpGlyph(QImage(MorphGlyphPath(base, "up", ratio)));
+    button->setActiveGlyph(QImage(MorphGlyphPath(base, "active", ratio)));
+    button->setDownGlyph(QImage(MorphGlyphPath(base, "down", ratio)));
     button->setInterval(interval);
     button->resize(width, height);
     return button;
@@ -95,7 +95,7 @@ TepMorphButton* MakeButton(QWidget* parent, const char* name, int width, int hei
 QLabel* MakePicture(QWidget* parent, const char* name, const QString& file, QSize size) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setPixmap(SharpPicture(PicturePath(file)));
+    label->setPixmap(QPixmap(PicturePath(file, parent->devicePixelRatioF())));
     label->resize(size);
     return label;
 }
@@ -103,7 +103,7 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QString& file, QSiz
 QLabel* MakeAnimation(QWidget* parent, const char* name, const QString& file, QSize size) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    auto* movie = new QMovie(PicturePath(file), QByteArray(), label);
+    auto* movie = new QMovie(PicturePath(file, parent->devicePixelRatioF()), QByteArray(), label);
     label->setMovie(movie);
     label->resize(size);
     return label;
@@ -115,8 +115,8 @@ class LogLineDelegate : public QStyledItemDelegate {
 public:
     explicit LogLineDelegate(QObject* parent)
         : QStyledItemDelegate(parent),
-          m_ok(SharpPicture(PicturePath(QStringLiteral("OkImage.png")))),
-          m_bullet(SharpPicture(PicturePath(QStringLiteral("ListBoxLists.png")))) {}
+          m_ok(PicturePath(QStringLiteral("OkImage.png"), qApp->devicePixelRatio())),
+          m_bullet(PicturePath(QStringLiteral("ListBoxLists.png"), qApp->devicePixelRatio())) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -244,7 +244,8 @@ SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setFocusPolicy(Qt::StrongFocus);
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(AppIcon());
+    setStyleSheet(DarkScrollBarStyleSheet());
     createControls();
     LayOut();
 }
@@ -274,7 +275,6 @@ void SchemeWindow::createControls() {
         showError(QStringLiteral("无法保存清理方案。\n") + message);
     });
     Tree1->installEventFilter(this);
-    ApplyDarkScrollBars(*Tree1);
 
     FindTree = new ResultsView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
@@ -305,7 +305,6 @@ void SchemeWindow::createControls() {
         PopupMenu1->exec(FindTree->viewport()->mapToGlobal(position));
     });
     FindTree->installEventFilter(this);
-    ApplyDarkScrollBars(*FindTree);
     FindTree->hide();
 
     ListBox1 = new QListWidget(this);
@@ -321,7 +320,6 @@ void SchemeWindow::createControls() {
         listPalette.setColor(QPalette::Text, QColor(233, 239, 245));
         ListBox1->setPalette(listPalette);
     }
-    ApplyDarkScrollBars(*ListBox1);
     ListBox1->hide();
     connect(ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SchemeWindow::placeProgressBar);
