@@ -103,7 +103,9 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     m_ProgressBar1->setGeometry(0, kHeight - 1, kWidth, 1);
     m_ProgressBar1->hide();
 
-    setFocusPolicy(Qt::StrongFocus);  // the catalogue's keys arrive at the window itself
+    // The keys the grid and the buttons leave arrive at the window; Tab never stops on the window
+    // itself, which shows no focus.
+    setFocusPolicy(Qt::ClickFocus);
     m_catalogue->grid()->setFocus();  // and the keyboard starts there, not on a button
     setFixedSize(kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -138,6 +138,12 @@ TepMorphButton* MakeMorphButton(QWidget* parent, const QString& name, quint32 in
     return button;
 }
 
+// The picture buttons carry no text: a name for a screen reader, shown as their hint too.
+void NameButton(QWidget* button, const QString& name) {
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+}
+
 QLabel* MakePicture(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -269,6 +275,8 @@ OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsMo
 
     m_OptrionBack = MakeMorphButton(this, QStringLiteral("OptrionBack"), 50);
     m_OptrionNext = MakeMorphButton(this, QStringLiteral("OptrionNext"), 50);
+    NameButton(m_OptrionBack, QStringLiteral("上一页"));
+    NameButton(m_OptrionNext, QStringLiteral("下一页"));
     m_OptrionTitleLabel = new QLabel(kDeletionPage, this);
     m_OptrionTitleLabel->setObjectName(QStringLiteral("OptrionTitleLabel"));
     m_OptrionTitleLabel->setFont(SongTi(13, true));
@@ -293,6 +301,8 @@ OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsMo
     m_ActriveViDeraButton->setObjectName(QStringLiteral("ActriveViDeraButton"));
     m_ActriveViDeraButton->setInterval(50);
     m_ActriveViDeraButton->resize(60, 24);
+    // Named again with its pictures when the protection page shows it (setToggleGlyphs).
+    NameButton(m_ActriveViDeraButton, QStringLiteral("启用防止误删"));
     m_ActriveViDeraButton->hide();
 
     m_DelFangShiimage = MakePicture(mainWindow, QStringLiteral("DelFangShiimage"));
@@ -310,6 +320,7 @@ OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsMo
 
     m_CloseOptrionPanelButton1 =
         MakeMorphButton(m_PanelAll, QStringLiteral("CloseOptrionPanelButton1"), 50);
+    NameButton(m_CloseOptrionPanelButton1, QStringLiteral("关闭选项 (Esc)"));
 
     connect(m_OptrionBack, &TepMorphButton::clicked, this, &OptionsPanel::OptrionBackClick);
     connect(m_OptrionNext, &TepMorphButton::clicked, this, &OptionsPanel::OptrionNextClick);
@@ -459,6 +470,8 @@ void OptionsPanel::createProtectionPage() {
 
     m_ButtonNewVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("ButtonNewVidera"), 50);
     m_buttonDelVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("buttonDelVidera"), 50);
+    NameButton(m_ButtonNewVidera, QStringLiteral("新建保护规则"));
+    NameButton(m_buttonDelVidera, QStringLiteral("删除保护规则"));
     connect(m_ButtonNewVidera, &TepMorphButton::clicked, this, &OptionsPanel::ButtonNewVideraClick);
     connect(m_buttonDelVidera, &TepMorphButton::clicked, this, &OptionsPanel::buttonDelVideraClick);
 }
@@ -726,6 +739,9 @@ void OptionsPanel::setToggleGlyphs() {
                                    : QStringLiteral("OpenVideragButtonActrive");
     const qreal ratio = devicePixelRatioF();
     m_ActriveViDeraButton->setUpGlyph(QImage(PicturePath(up + QStringLiteral(".png"), ratio)));
+    // Its name says what a press does, as its picture does.
+    NameButton(m_ActriveViDeraButton,
+               enabled ? QStringLiteral("停用防止误删") : QStringLiteral("启用防止误删"));
     m_ActriveViDeraButton->setActiveGlyph(
         QImage(PicturePath(active + QStringLiteral(".png"), ratio)));
 }

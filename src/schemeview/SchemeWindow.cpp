@@ -205,7 +205,8 @@ public:
             widget->hide();
         f.ProgressBar1->show();
         f.setLogShown(true);
-        f.setFocus(Qt::OtherFocusReason);  // the trees are gone; the window keeps the keys
+        // The trees are gone: the stop button, the one control left, takes the keys.
+        f.StopButton->setFocus(Qt::OtherFocusReason);
     }
     void clearLog() override { m_form.ListBox1->clear(); }
     void addLogLine(std::string_view line) override {
@@ -220,10 +221,13 @@ public:
     }
     void rowDone() override { QCoreApplication::processEvents(); }
     void cleanupFinished() override {
+        const bool stopHadFocus = m_form.StopButton->hasFocus();
         m_form.StopButton->hide();
         if (m_emptyRecycleBin)
             m_form.EmptyRecycleBinAside(*this);
         m_form.BackButton->show();
+        if (stopHadFocus)
+            m_form.BackButton->setFocus(Qt::OtherFocusReason);
     }
 
 private:
@@ -243,7 +247,7 @@ SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::ClickFocus);  // the keys the controls leave arrive here; Tab skips it
     setWindowIcon(AppIcon());
     setStyleSheet(DarkScrollBarStyleSheet());
     createControls();
@@ -378,12 +382,30 @@ void SchemeWindow::createControls() {
     DelButton->hide();
     Del2RecyButton->hide();
 
-    StopButton = MakePicture(this, "StopButton", QStringLiteral("StopButton.png"), {62, 30});
+    // One picture for every state: the stop button does not change under the mouse, but it
+    // takes the focus and acts on Space and Enter like the others.
+    StopButton = new TepMorphButton(this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    {
+        const QImage stop(PicturePath(QStringLiteral("StopButton.png"), devicePixelRatioF()));
+        StopButton->setUpGlyph(stop);
+        StopButton->setActiveGlyph(stop);
+        StopButton->setDownGlyph(stop);
+    }
+    StopButton->resize(62, 30);
     StopButton->setCursor(Qt::PointingHandCursor);
     StopButton->setAccessibleName(QStringLiteral("停止 (Esc)"));
     StopButton->setToolTip(StopButton->accessibleName());
-    StopButton->installEventFilter(this);
+    connect(StopButton, &TepMorphButton::clicked, this, &SchemeWindow::StopButtonClick);
     StopButton->hide();
+
+    // Tab goes through the tree, the buttons beside it, the one action on the lower band
+    // (search, stop or delete: only the shown one takes the focus) and back.
+    QWidget* const tabOrder[] = {Tree1,     FindTree,       ButtonNewSCFA, buttonDelSCFA,
+                                 SeleAll,   fsel,           ButtonSearch,  StopButton,
+                                 DelButton, Del2RecyButton, BackButton};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     ShowOrHintVideraNode = MakeAnimation(this, "ShowOrHintVideraNode",
                                          QStringLiteral("ShowOrHintVideraNode.gif"), {15, 17});
     ShowOrHintVideraNode->setCursor(Qt::PointingHandCursor);
@@ -417,7 +439,7 @@ void SchemeWindow::createControls() {
     Force = new QWidget(this);
     Force->setObjectName(QStringLiteral("Force"));
     Force->setGeometry(941, 0, 1, 1);
-    Force->setFocusPolicy(Qt::StrongFocus);
+    Force->setFocusPolicy(Qt::ClickFocus);  // out of sight, so never reached by Tab
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -791,8 +813,11 @@ void SchemeWindow::Del2RecyButtonClick() {
 void SchemeWindow::StopButtonClick() {
     CleanupLogView log(*this);
     RequestCleanupStop(m_state.platform, log);
+    const bool stopHadFocus = StopButton->hasFocus();
     StopButton->hide();
     BackButton->show();
+    if (stopHadFocus)
+        BackButton->setFocus(Qt::OtherFocusReason);
     ProgressBar1->hide();
 }
 
@@ -1030,10 +1055,6 @@ bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == StopButton) {
-            StopButtonClick();
-            return true;
-        }
         if (watched == ShowOrHintVideraNode) {
             ShowOrHintVideraNodeClick();
             return true;

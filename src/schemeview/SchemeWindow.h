@@ -143,7 +143,7 @@ private:
     TepMorphButton* ButtonSearch = nullptr;
     TepMorphButton* DelButton = nullptr;
     TepMorphButton* Del2RecyButton = nullptr;
-    QLabel* StopButton = nullptr;
+    TepMorphButton* StopButton = nullptr;
     QLabel* ShowOrHintVideraNode = nullptr;
     QLabel* BackupCaption = nullptr;
     QLabel* FindOverHintEdit = nullptr;

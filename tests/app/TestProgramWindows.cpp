@@ -2,6 +2,7 @@
 // opened from the catalogue goes to the scheme window, the way back shows the main window, and
 // closing the scheme window ends the run with the settings saved as at the main window's close.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramWindows.h"
 #include "catalogue/SchemeCatalogue.h"
+#include "epMorph.h"
 #include "resources/Pictures.h"
 #include "scheme/SchemeBuilder.h"
 #include "schemeview/SchemeWindow.h"
@@ -54,6 +56,9 @@ private slots:
     void openingASchemeSwapsTheWindows();
     void closingTheSchemeWindowSavesTheSettings();
     void aWholeCleanByKeyboard();
+    void aWholeCleanByTabOnTheButtons();
+    void tabVisitsTheShownControlsInOrder();
+    void everyPictureButtonIsNamedForAScreenReader();
 };
 
 namespace {
@@ -65,6 +70,37 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         target = QApplication::activeWindow();
     QVERIFY(target);
     QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+// Presses Tab until `target` has the focus. Every stop on the way is a shown control of the
+// active window; the round ends when the focus comes back where it started.
+void TabTo(QWidget* target) {
+    QWidget* start = QApplication::focusWidget();
+    QVERIFY(start);
+    for (QWidget* focused = start; focused != target;) {
+        Press(Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused->isVisible(), qPrintable(focused->objectName()));
+        QVERIFY2(focused != start, qPrintable(target->objectName() + " not reached by Tab"));
+    }
+}
+
+// The object names of the controls Tab visits, from the focused one round to it again.
+QStringList TabRound(int limit = 30) {
+    QStringList names;
+    QWidget* start = QApplication::focusWidget();
+    if (!start)
+        return names;
+    names << start->objectName();
+    for (int i = 0; i < limit; ++i) {
+        Press(Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused == start)
+            break;
+        names << focused->objectName();
+    }
+    return names;
 }
 
 }  // namespace
@@ -119,6 +155,93 @@ void TestProgramWindows::aWholeCleanByKeyboard() {
     QVERIFY(scheme.isHidden());
     QVERIFY(main.isVisible());
     QVERIFY(run.errors.isEmpty());
+}
+
+// The same clean through the controls themselves: the catalogue grid opens by Enter, the tree
+// ticks by Space, and Tab leads to the search, delete and back buttons, pressed by Space or Enter.
+void TestProgramWindows::aWholeCleanByTabOnTheButtons() {
+    Run run;
+    run.sandbox.folder("C:\\Temp");
+    run.sandbox.file("C:\\Temp\\old.tmp", "junk");
+    run.sandbox.file("C:\\Temp\\keep.txt", "keep");
+    {
+        SchemeTree scheme;
+        QVERIFY(scheme.OpenScheme(run.sandbox.platform(), "C:\\Tidora\\b.kqs").status.ok());
+        test::AddItem(scheme, "Temp", {{"*.tmp", "C:\\Temp\\", 1}});
+        QVERIFY(scheme.SaveScheme(run.sandbox.platform()).ok());
+    }
+    run.state->options.selectDeletionMethod(DeletionMethod::Direct);
+    MainWindow& main = run.windows->mainWindow();
+    SchemeWindow& scheme = run.windows->schemeWindow();
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    QCOMPARE(QApplication::focusWidget(), main.catalogue()->grid());
+    const std::vector<std::string> names = main.catalogue()->columns().names();
+    const int column = static_cast<int>(std::find(names.begin(), names.end(), "b") - names.begin());
+    for (int step = 0; step <= column; ++step)
+        Press(Qt::Key_Right);
+    QTRY_VERIFY(!main.catalogue()->sliding());
+    Press(Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowActive(&scheme));
+    QCOMPARE(run.state->scheme.currentSchemePath(), std::string("C:\\Tidora\\b.kqs"));
+
+    Press(Qt::Key_Space);
+    auto* search = scheme.findChild<TepMorphButton*>(QStringLiteral("ButtonSearch"));
+    TabTo(search);
+    Press(Qt::Key_Space);
+    QVERIFY(scheme.results().hasItemGroups());
+
+    auto* remove = scheme.findChild<TepMorphButton*>(QStringLiteral("DelButton"));
+    TabTo(remove);
+    Press(Qt::Key_Return);
+    QVERIFY(!run.sandbox.exists("C:\\Temp\\old.tmp"));
+    QVERIFY(run.sandbox.exists("C:\\Temp\\keep.txt"));
+
+    // The cleanup ends on the back button, which the keys reach from wherever they are.
+    auto* back = scheme.findChild<TepMorphButton*>(QStringLiteral("BackButton"));
+    TabTo(back);
+    Press(Qt::Key_Space);
+    QVERIFY(scheme.isHidden());
+    QVERIFY(main.isVisible());
+    QVERIFY(run.errors.isEmpty());
+}
+
+// Tab goes through what a person sees, in reading order, and skips what is hidden (the folded
+// panel's buttons, the results tree and the delete buttons while a scheme is edited) and the
+// windows themselves, which show no focus.
+void TestProgramWindows::tabVisitsTheShownControlsInOrder() {
+    Run run;
+    MainWindow& main = run.windows->mainWindow();
+    SchemeWindow& scheme = run.windows->schemeWindow();
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QCOMPARE(TabRound(), QStringList({"KQSFilesgrid", "PreviousPageMorphButton",
+                                      "NextPageMorphButton", "NewKqsFileButton", "OptrionButton"}));
+
+    emit main.catalogue()->openScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
+    QVERIFY(QTest::qWaitForWindowActive(&scheme));
+    QCOMPARE(TabRound(), QStringList({"Tree1", "ButtonNewSCFA", "buttonDelSCFA", "SeleAll", "fsel",
+                                      "ButtonSearch", "BackButton"}));
+}
+
+// Each picture button of both windows, the stop button included, is a button with a name for
+// assistive technology, taken from its caption or hint.
+void TestProgramWindows::everyPictureButtonIsNamedForAScreenReader() {
+    Run run;
+    QList<TepMorphButton*> buttons = run.windows->mainWindow().findChildren<TepMorphButton*>();
+    buttons += run.windows->schemeWindow().findChildren<TepMorphButton*>();
+    QVERIFY(run.windows->schemeWindow().findChild<TepMorphButton*>(QStringLiteral("StopButton")));
+    for (TepMorphButton* button : buttons) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QVERIFY2(!face->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(button->objectName()));
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+    }
 }
 
 void TestProgramWindows::openingASchemeSwapsTheWindows() {
