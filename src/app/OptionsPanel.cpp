@@ -669,6 +669,8 @@ void OptionsPanel::buildProtectionPage() {
         emit errorMessage(QStringLiteral("无法读取防止误删规则。\n") +
                           ToQString(status.error->message));
     }
+    // Rules that could not be read in full are only shown: no rule is added or deleted.
+    showRuleButtons();
     m_OptrionTreeview->setUpdatesEnabled(true);
     m_OptrionTreeview->show();
     setToggleGlyphs();
@@ -796,9 +798,14 @@ void OptionsPanel::ActriveViDeraButtonClick() {
     m_options.setProtectionActive(enable);
     m_protectionModel->setActive(enable);
     setToggleGlyphs();
-    m_ButtonNewVidera->setVisible(enable);
-    m_buttonDelVidera->setVisible(enable);
+    showRuleButtons();
     m_OptrionTreeview->viewport()->update();
+}
+
+void OptionsPanel::showRuleButtons() {
+    const bool editable = m_protectionModel->editable();
+    m_ButtonNewVidera->setVisible(editable);
+    m_buttonDelVidera->setVisible(editable);
 }
 
 void OptionsPanel::ButtonNewVideraClick() {
@@ -806,6 +813,9 @@ void OptionsPanel::ButtonNewVideraClick() {
         return;
     }
     const QModelIndex added = m_protectionModel->addRule();
+    if (!added.isValid()) {
+        return;
+    }
     m_OptrionTreeview->setCurrentIndex(added);
     m_OptrionTreeview->edit(added);
 }

@@ -33,6 +33,7 @@ TreeStreamStatus ProtectionRuleModel::reload() {
     beginResetModel();
     m_selectedRow = -1;
     TreeStreamStatus status = m_rules.load(m_platform);
+    m_loaded = status.ok();
     endResetModel();
     return status;
 }
@@ -41,6 +42,7 @@ void ProtectionRuleModel::clear() {
     beginResetModel();
     m_selectedRow = -1;
     m_rules.tree().clear();
+    m_loaded = false;
     endResetModel();
 }
 
@@ -66,6 +68,9 @@ void ProtectionRuleModel::setSelectedRow(int row) {
 }
 
 QModelIndex ProtectionRuleModel::addRule() {
+    if (!editable()) {
+        return {};
+    }
     const int row = rowCount();
     beginInsertRows({}, row, row);
     m_rules.newRule();
@@ -75,7 +80,7 @@ QModelIndex ProtectionRuleModel::addRule() {
 }
 
 bool ProtectionRuleModel::deleteRule(int row) {
-    if (row < 0 || row >= rowCount()) {
+    if (!editable() || row < 0 || row >= rowCount()) {
         return false;
     }
     beginRemoveRows({}, row, row);
@@ -187,8 +192,8 @@ Qt::ItemFlags ProtectionRuleModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (m_active && Tree1Editing(m_rules.tree(), EditedTree::OptrionTreeview, nodeAt(index.row()),
-                                 index.column())) {
+    if (editable() && Tree1Editing(m_rules.tree(), EditedTree::OptrionTreeview, nodeAt(index.row()),
+                                   index.column())) {
         flags |= Qt::ItemIsEditable;
     }
     return flags;

@@ -651,7 +651,7 @@ void SchemeWindow::placePointer(int line) {
 
 void SchemeWindow::ButtonSearchClick() {
     ProgressBar1->hide();
-    if (m_state.protectionLoadError) {
+    if (!protectionRulesKnown()) {
         showError(QStringLiteral("无法读取防止误删规则，搜索已停止。\n") +
                   ToQString(*m_state.protectionLoadError));
         return;
@@ -771,7 +771,29 @@ void SchemeWindow::BackButtonClick() {
     clockgif->setVisible(false);
 }
 
+// Rules that could not be read are tried again: a search runs only once they load, so the user
+// who mends Videra.dat need not reopen the scheme.
+bool SchemeWindow::protectionRulesKnown() {
+    if (!m_state.protectionLoadError)
+        return true;
+    TreeStreamStatus loaded =
+        m_state.protection.LoadProtectionRules(m_state.platform, m_state.settings);
+    if (!loaded) {
+        m_state.protectionLoadError = loaded.error->message;
+        return false;
+    }
+    m_state.protectionLoadError.reset();
+    return true;
+}
+
 void SchemeWindow::CleanupResultsClick(const char* mode) {
+    // A rule that could not be saved may be the user's wish to keep one of these results: no
+    // result goes until the rules are known again and searched with.
+    if (m_state.protectionLoadError) {
+        showError(QStringLiteral("无法读取防止误删规则，清理已停止。请重新搜索。\n") +
+                  ToQString(*m_state.protectionLoadError));
+        return;
+    }
     // The engine is told not to empty the bin itself: the window does it after the last row,
     // where the engine would, but on a worker thread.
     CleanupLogView log(*this, m_state.options.emptyRecycleBin());

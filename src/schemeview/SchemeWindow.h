@@ -107,6 +107,8 @@ private:
     void LayOut();
     void FormShow();
     void CleanupResultsClick(const char* mode);
+    // Whether the protection rules are loaded, loading them again after a failure.
+    bool protectionRulesKnown();
     void EmptyRecycleBinAside(CleanupSink& log);
     void setLogShown(bool shown);
     void setCaption(const QString& text);

@@ -2,6 +2,8 @@
 // the options' knock-on rules as the controls show them, the protection and environment pages,
 // opening a scheme, and the settings written at close.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "StCtrls.h"
@@ -132,7 +135,10 @@ private slots:
     void protectionEditorsCommitThroughTheTree();
     void protectionDropDownsCommitWhenChosen_data();
     void protectionDropDownsCommitWhenChosen();
+    void failedRuleSaveShowsOneErrorBox_data();
     void failedRuleSaveShowsOneErrorBox();
+    void unreadableRulesKeepThePageReadOnly_data();
+    void unreadableRulesKeepThePageReadOnly();
     void closingThePanelKeepsATypedRuleName();
     void protectionFoldersAreShownAndTypedInTheHostForm();
     void panelCoversTheCatalogueButtons();
@@ -546,16 +552,35 @@ void TestMainWindow::closingThePanelKeepsATypedRuleName() {
     QVERIFY(program.errors.isEmpty());
 }
 
+void TestMainWindow::failedRuleSaveShowsOneErrorBox_data() {
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::addColumn<QString>("reason");  // what the box says after its first line
+    // A folder where the rules file goes: no save can replace it.
+    QTest::newRow("a folder in its place") << false << QString();
+    // The user made the file read-only: the platform refuses to replace it and says why.
+    QTest::newRow("a read-only file") << true << QStringLiteral("read-only");
+}
+
 void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
+    QFETCH(bool, readOnlyFile);
+    QFETCH(QString, reason);
     Program program;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    std::string before;
+    if (readOnlyFile) {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+        before = program.sandbox.content(kRulesFile);
+        QCOMPARE(::chmod(program.sandbox.hostPath(kRulesFile).c_str(), 0444), 0);
+    }
     MainWindow& form = program.start();
     form.show();
     form.OptrionButtonClick();
     OptionsPanel* panel = form.optionsPanel();
     panel->OptrionNextClick();
-    // A folder where the rules file goes: no save can replace it.
-    program.sandbox.folder(kRulesFile);
+    if (!readOnlyFile)
+        program.sandbox.folder(kRulesFile);
 
     panel->ButtonNewVideraClick();
     auto* nameEditor = panel->optionsTree()->viewport()->findChild<QLineEdit*>();
@@ -565,6 +590,69 @@ void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
                             &QAbstractItemDelegate::closeEditor);
     QTest::keyClick(nameEditor, Qt::Key_Return);
     QVERIFY(editorClosed.count() > 0 || editorClosed.wait(2000));
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(program.errors.front().startsWith(QStringLiteral("无法保存防止误删规则")));
+    const QString carried = program.errors.front().section(QLatin1Char('\n'), 1);
+    QVERIFY2(!carried.trimmed().isEmpty(), qPrintable(program.errors.front()));
+    QVERIFY2(carried.contains(reason), qPrintable(carried));
+    if (readOnlyFile)
+        QCOMPARE(program.sandbox.content(kRulesFile), before);
+}
+
+void TestMainWindow::unreadableRulesKeepThePageReadOnly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not rules at all") << "garbage";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+}
+
+// Rules that cannot be read are shown as far as they were read and nothing more: no rule can be
+// added, edited or deleted, so nothing half-read is ever written over the file. A reload that
+// succeeds (the page shown again) makes them editable again.
+void TestMainWindow::unreadableRulesKeepThePageReadOnly() {
+    QFETCH(QString, kind);
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    const std::string host = program.sandbox.hostPath(kRulesFile);
+    if (kind == "garbage")
+        program.sandbox.file(kRulesFile, "not a tree stream at all");
+    else if (kind == "folder")
+        program.sandbox.folder(kRulesFile);
+    else
+        QCOMPARE(::mkfifo(host.c_str(), 0644), 0);
+    MainWindow& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    QCOMPARE(panel->currentPage(), OptionsPanel::kProtectionPage);
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(program.errors.front().startsWith(QStringLiteral("无法读取防止误删规则")));
+
+    ProtectionRuleModel* model = panel->protectionModel();
+    QVERIFY(!model->editable());
+    QVERIFY(program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
+    QVERIFY(program.control<TepMorphButton>("buttonDelVidera")->isHidden());
+    const int rows = model->rowCount();
+    panel->ButtonNewVideraClick();
+    QCOMPARE(model->rowCount(), rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < ProtectionRuleModel::kColumnCount; ++column)
+            QVERIFY(!(model->flags(model->index(row, column)) & Qt::ItemIsEditable));
+    }
+    QCOMPARE(program.errors.size(), 1);
+
+    std::filesystem::remove_all(host);
+    {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    panel->OptrionNextClick();
+    panel->OptrionBackClick();
+    QVERIFY(model->editable());
+    QVERIFY(!program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
+    QCOMPARE(model->rowCount(), 1);
     QCOMPARE(program.errors.size(), 1);
 }
 
