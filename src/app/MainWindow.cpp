@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "DarkLook.h"
 #include "StCtrls.h"
 #include "app/OptionsPanel.h"
 #include "catalogue/SchemeCatalogue.h"
@@ -54,7 +53,6 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tidora 测试版第三版 ZKV"));
     setWindowIcon(AppIcon());
-    setStyleSheet(DarkScrollBarStyleSheet());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);

@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <array>
 
+#include "DarkLook.h"
 #include "app/ProtectionRuleModel.h"
 #include "epMorph.h"
 #include "locations/LocationKinds.h"
@@ -455,6 +456,7 @@ void OptionsPanel::createProtectionPage() {
                                        QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::SelectedClicked);
     m_OptrionTreeview->setItemDelegate(new RuleEditorDelegate(m_platform, m_OptrionTreeview));
+    ApplyDarkScrollBars(*m_OptrionTreeview);
     m_OptrionTreeview->header()->setFixedHeight(18);
     m_OptrionTreeview->setStyleSheet(QStringLiteral(
         "QTreeView { background: black; color: white; }"

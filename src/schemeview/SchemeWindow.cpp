@@ -249,7 +249,6 @@ SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
     setPalette(palette);
     setFocusPolicy(Qt::ClickFocus);  // the keys the controls leave arrive here; Tab skips it
     setWindowIcon(AppIcon());
-    setStyleSheet(DarkScrollBarStyleSheet());
     createControls();
     LayOut();
 }
@@ -279,6 +278,7 @@ void SchemeWindow::createControls() {
         showError(QStringLiteral("无法保存清理方案。\n") + message);
     });
     Tree1->installEventFilter(this);
+    ApplyDarkScrollBars(*Tree1);
 
     FindTree = new ResultsView(this);
     FindTree->setObjectName(QStringLiteral("FindTree"));
@@ -309,6 +309,7 @@ void SchemeWindow::createControls() {
         PopupMenu1->exec(FindTree->viewport()->mapToGlobal(position));
     });
     FindTree->installEventFilter(this);
+    ApplyDarkScrollBars(*FindTree);
     FindTree->hide();
 
     ListBox1 = new QListWidget(this);
@@ -324,6 +325,7 @@ void SchemeWindow::createControls() {
         listPalette.setColor(QPalette::Text, QColor(233, 239, 245));
         ListBox1->setPalette(listPalette);
     }
+    ApplyDarkScrollBars(*ListBox1);
     ListBox1->hide();
     connect(ListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &SchemeWindow::placeProgressBar);

@@ -128,6 +128,7 @@ private slots:
     void tickingEmptyRecycleBinSelectsDirectDeletion();
     void choosingRecycleBinClearsAndDisablesEmptyRecycleBin();
     void captionBoxesToggleTheirOptions();
+    void captionBoxesShowTheirTextOnBlack();
     void pagesCycle();
     void descriptionsFollowTheMouse();
     void protectionPageEditsSaveTheRulesFile();
@@ -270,6 +271,31 @@ void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
     program.control<QRadioButton>("RadioDel")->click();
     QVERIFY(empty->isEnabled());
     QVERIFY(!empty->isChecked());
+}
+
+// The captions beside the method page's controls are read-only boxes set up by palette: light
+// text on the panel's black. A style sheet on the window would draw them as empty white boxes.
+void TestMainWindow::captionBoxesShowTheirTextOnBlack() {
+    Program program;
+    program.start();
+    program.form->show();
+    program.form->OptrionButtonClick();
+    QVERIFY(QTest::qWaitForWindowExposed(program.form.get()));
+    for (const char* name : {"RadioDelEdit", "RedioDeltoRecyEdit", "CheckBoxEmptyRecyedit"}) {
+        auto* box = program.control<QLineEdit>(name);
+        QVERIFY(!box->text().isEmpty());
+        const QImage shown = box->grab().toImage();
+        int light = 0;
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                ++(qGray(shown.pixel(x, y)) > 100 ? light : dark);
+        }
+        // The text's strokes are light, the rest is black: far more dark pixels than light.
+        QVERIFY2(
+            light > 0 && dark > 4 * light,
+            qPrintable(QStringLiteral("%1: %2 light, %3 dark").arg(name).arg(light).arg(dark)));
+    }
 }
 
 void TestMainWindow::captionBoxesToggleTheirOptions() {
