@@ -160,6 +160,7 @@ void MainWindow::OptrionButtonClick() {
 void MainWindow::OptionsPanelClosed() {
     m_catalogue->setCoveredByOptions(false);
     m_OptrionButton->show();
+    m_OptrionButton->setFocus(Qt::OtherFocusReason);  // back where the panel was opened
 }
 
 void MainWindow::OpenScheme(const std::string& path, const QString& name) {

@@ -575,6 +575,9 @@ void OptionsPanel::open() {
     raise();
     layOut();
     show();
+    // The button that opened the panel is gone and the catalogue is covered: the keys go on
+    // from the panel's first control.
+    m_OptrionBack->setFocus(Qt::OtherFocusReason);
 }
 
 void OptionsPanel::layOut() {

@@ -191,6 +191,8 @@ void SchemeCatalogue::setCoveredByOptions(bool covered) {
         return;
     }
     m_covered = covered;
+    // Under the panel the grid is out of sight: Tab passes it by.
+    m_grid->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
     if (covered) {
         m_timer->stop();
         m_stripsVisibleBeforeCover = m_upperStrip->isVisible();

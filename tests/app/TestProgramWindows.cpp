@@ -10,6 +10,7 @@
 
 #include "StCtrls.h"
 #include "app/MainWindow.h"
+#include "app/OptionsPanel.h"
 #include "app/ProgramWindows.h"
 #include "catalogue/SchemeCatalogue.h"
 #include "epMorph.h"
@@ -220,6 +221,15 @@ void TestProgramWindows::tabVisitsTheShownControlsInOrder() {
     QVERIFY(QTest::qWaitForWindowActive(&main));
     QCOMPARE(TabRound(), QStringList({"KQSFilesgrid", "PreviousPageMorphButton",
                                       "NextPageMorphButton", "NewKqsFileButton", "OptrionButton"}));
+
+    // The options panel takes the keys while it covers the catalogue, and gives them back to
+    // the button that opened it.
+    main.OptrionButtonClick();
+    QCOMPARE(TabRound(), QStringList({"OptrionBack", "OptrionNext", "RadioDel", "CheckBoxEmptyRecy",
+                                      "CloseOptrionPanelButton1"}));
+    main.optionsPanel()->CloseOptrionPanelButton1Click();
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("OptrionButton"));
+    QVERIFY(TabRound().contains(QStringLiteral("KQSFilesgrid")));
 
     emit main.catalogue()->openScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
     QVERIFY(QTest::qWaitForWindowActive(&scheme));
