@@ -401,18 +401,26 @@ void SchemeWindow::createControls() {
     connect(StopButton, &TepMorphButton::clicked, this, &SchemeWindow::StopButtonClick);
     StopButton->hide();
 
-    // Tab goes through the tree, the buttons beside it, the one action on the lower band
-    // (search, stop or delete: only the shown one takes the focus) and back.
-    QWidget* const tabOrder[] = {Tree1,     FindTree,       ButtonNewSCFA, buttonDelSCFA,
-                                 SeleAll,   fsel,           ButtonSearch,  StopButton,
-                                 DelButton, Del2RecyButton, BackButton};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     ShowOrHintVideraNode = MakeAnimation(this, "ShowOrHintVideraNode",
                                          QStringLiteral("ShowOrHintVideraNode.gif"), {15, 17});
     ShowOrHintVideraNode->setCursor(Qt::PointingHandCursor);
+    // The shield opens the held-back group: by Tab and Space or Enter too, with a frame while it
+    // has the focus.
+    ShowOrHintVideraNode->setFocusPolicy(Qt::TabFocus);
+    ShowOrHintVideraNode->setAccessibleName(QStringLiteral("显示已阻止删除的项目"));
+    ShowOrHintVideraNode->setStyleSheet(
+        QStringLiteral("QLabel:focus { border: 1px solid rgb(150, 205, 255); }"));
     ShowOrHintVideraNode->installEventFilter(this);
     ShowOrHintVideraNode->hide();
+
+    // Tab goes through the tree, the buttons beside it, the one action on the lower band
+    // (search, stop or delete: only the shown one takes the focus) and back; the shield of
+    // held-back results comes before the action beside it.
+    QWidget* const tabOrder[] = {Tree1,      FindTree,  ButtonNewSCFA,        buttonDelSCFA,
+                                 SeleAll,    fsel,      ShowOrHintVideraNode, ButtonSearch,
+                                 StopButton, DelButton, Del2RecyButton,       BackButton};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     BackupCaption = new QLabel(this);
     BackupCaption->setObjectName(QStringLiteral("BackupCaption"));
@@ -1077,6 +1085,13 @@ bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == Tree1 || watched == FindTree) &&
         handleWindowKey(*static_cast<QKeyEvent*>(event))) {
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched == ShowOrHintVideraNode) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ShowOrHintVideraNodeClick();
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == ShowOrHintVideraNode) {

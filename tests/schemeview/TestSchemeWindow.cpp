@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,7 @@ private slots:
     void searchThatCannotRunSaysWhy();
     void rulesThatLoadAgainLetTheSearchRun();
     void ruleThatCouldNotBeSavedStopsTheCleanup();
+    void blockedResultsAreOfferedButHidden_data();
     void blockedResultsAreOfferedButHidden();
     void blockedGroupAfterNoResultsKeepsTheWayBack();
     void resultsTreeFillsItsWidth();
@@ -380,7 +382,14 @@ void TestSchemeWindow::ruleThatCouldNotBeSavedStopsTheCleanup() {
     QVERIFY(world.shown("FindTree"));
 }
 
+void TestSchemeWindow::blockedResultsAreOfferedButHidden_data() {
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("shield clicked") << false;
+    QTest::newRow("shield reached by Tab, pressed by Space") << true;
+}
+
 void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
+    QFETCH(bool, byKeys);
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
@@ -397,7 +406,16 @@ void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
     auto* tree = world.control<QTreeView>("FindTree");
     QVERIFY(tree->isRowHidden(0, {}));
 
-    world.form->ShowOrHintVideraNodeClick();
+    if (byKeys) {
+        QVERIFY(QTest::qWaitForWindowActive(world.form.get()));
+        QWidget* shield = world.control("ShowOrHintVideraNode");
+        for (int tab = 0; tab < 12 && QApplication::focusWidget() != shield; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), shield);
+        QTest::keyClick(shield, Qt::Key_Space);
+    } else {
+        world.form->ShowOrHintVideraNodeClick();
+    }
     QVERIFY(!tree->isRowHidden(0, {}));
     QVERIFY(tree->isExpanded(tree->model()->index(0, 0)));
     QVERIFY(!world.shown("ShowOrHintVideraNode"));
