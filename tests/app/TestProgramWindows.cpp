@@ -56,8 +56,8 @@ private slots:
 
     void openingASchemeSwapsTheWindows();
     void closingTheSchemeWindowSavesTheSettings();
+    void aWholeCleanByKeyboard_data();
     void aWholeCleanByKeyboard();
-    void aWholeCleanByTabOnTheButtons();
     void tabVisitsTheShownControlsInOrder();
     void everyPictureButtonIsNamedForAScreenReader();
 };
@@ -106,8 +106,17 @@ QStringList TabRound(int limit = 30) {
 
 }  // namespace
 
+void TestProgramWindows::aWholeCleanByKeyboard_data() {
+    QTest::addColumn<bool>("throughButtons");
+    // Ctrl+Enter runs the shown action, Escape goes back.
+    QTest::newRow("shortcuts") << false;
+    // Tab leads to the search, delete and back buttons, pressed by Space or Enter.
+    QTest::newRow("Tab to the buttons") << true;
+}
+
 // Open a scheme, tick it, search, clean and go back, with nothing but keys.
 void TestProgramWindows::aWholeCleanByKeyboard() {
+    QFETCH(bool, throughButtons);
     Run run;
     run.sandbox.folder("C:\\Temp");
     run.sandbox.file("C:\\Temp\\old.tmp", "junk");
@@ -125,7 +134,9 @@ void TestProgramWindows::aWholeCleanByKeyboard() {
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
 
-    // The catalogue: the arrows move the highlight to the scheme, Enter opens it.
+    // The catalogue grid has the keys: the arrows move the highlight to the scheme, Enter opens
+    // it.
+    QCOMPARE(QApplication::focusWidget(), main.catalogue()->grid());
     const std::vector<std::string> names = main.catalogue()->columns().names();
     const int column = static_cast<int>(std::find(names.begin(), names.end(), "b") - names.begin());
     for (int step = 0; step <= column; ++step)
@@ -138,72 +149,39 @@ void TestProgramWindows::aWholeCleanByKeyboard() {
     QCOMPARE(run.state->scheme.currentSchemePath(), std::string("C:\\Tidora\\b.kqs"));
 
     // The first item has the focus but is not selected for the delete button. Space ticks it,
-    // Ctrl+Enter searches, then cleans.
+    // then the search and the cleanup run.
     QVERIFY(run.state->scheme.tree().childCount(kNoNode) == 1);
     QVERIFY(!run.state->scheme.tree().hasState(run.state->scheme.tree().child(kNoNode, 0),
                                                NodeState::Selected));
     Press(Qt::Key_Space);
     const NodeId item = run.state->scheme.tree().child(kNoNode, 0);
     QCOMPARE(int(run.state->scheme.tree().attributes(item).checkState), int(csCheckedNormal));
-    Press(Qt::Key_Return, Qt::ControlModifier);
-    QVERIFY(scheme.results().hasItemGroups());
-    Press(Qt::Key_Return, Qt::ControlModifier);
-    QVERIFY(!run.sandbox.exists("C:\\Temp\\old.tmp"));
-    QVERIFY(run.sandbox.exists("C:\\Temp\\keep.txt"));
-
-    // Escape leads back to the catalogue.
-    Press(Qt::Key_Escape);
-    QVERIFY(scheme.isHidden());
-    QVERIFY(main.isVisible());
-    QVERIFY(run.errors.isEmpty());
-}
-
-// The same clean through the controls themselves: the catalogue grid opens by Enter, the tree
-// ticks by Space, and Tab leads to the search, delete and back buttons, pressed by Space or Enter.
-void TestProgramWindows::aWholeCleanByTabOnTheButtons() {
-    Run run;
-    run.sandbox.folder("C:\\Temp");
-    run.sandbox.file("C:\\Temp\\old.tmp", "junk");
-    run.sandbox.file("C:\\Temp\\keep.txt", "keep");
-    {
-        SchemeTree scheme;
-        QVERIFY(scheme.OpenScheme(run.sandbox.platform(), "C:\\Tidora\\b.kqs").status.ok());
-        test::AddItem(scheme, "Temp", {{"*.tmp", "C:\\Temp\\", 1}});
-        QVERIFY(scheme.SaveScheme(run.sandbox.platform()).ok());
+    const auto button = [&scheme](const char* name) {
+        return scheme.findChild<TepMorphButton*>(QString::fromLatin1(name));
+    };
+    if (throughButtons) {
+        TabTo(button("ButtonSearch"));
+        Press(Qt::Key_Space);
+    } else {
+        Press(Qt::Key_Return, Qt::ControlModifier);
     }
-    run.state->options.selectDeletionMethod(DeletionMethod::Direct);
-    MainWindow& main = run.windows->mainWindow();
-    SchemeWindow& scheme = run.windows->schemeWindow();
-    main.show();
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-
-    QCOMPARE(QApplication::focusWidget(), main.catalogue()->grid());
-    const std::vector<std::string> names = main.catalogue()->columns().names();
-    const int column = static_cast<int>(std::find(names.begin(), names.end(), "b") - names.begin());
-    for (int step = 0; step <= column; ++step)
-        Press(Qt::Key_Right);
-    QTRY_VERIFY(!main.catalogue()->sliding());
-    Press(Qt::Key_Return);
-    QVERIFY(QTest::qWaitForWindowActive(&scheme));
-    QCOMPARE(run.state->scheme.currentSchemePath(), std::string("C:\\Tidora\\b.kqs"));
-
-    Press(Qt::Key_Space);
-    auto* search = scheme.findChild<TepMorphButton*>(QStringLiteral("ButtonSearch"));
-    TabTo(search);
-    Press(Qt::Key_Space);
     QVERIFY(scheme.results().hasItemGroups());
-
-    auto* remove = scheme.findChild<TepMorphButton*>(QStringLiteral("DelButton"));
-    TabTo(remove);
-    Press(Qt::Key_Return);
+    if (throughButtons) {
+        TabTo(button("DelButton"));
+        Press(Qt::Key_Return);
+    } else {
+        Press(Qt::Key_Return, Qt::ControlModifier);
+    }
     QVERIFY(!run.sandbox.exists("C:\\Temp\\old.tmp"));
     QVERIFY(run.sandbox.exists("C:\\Temp\\keep.txt"));
 
-    // The cleanup ends on the back button, which the keys reach from wherever they are.
-    auto* back = scheme.findChild<TepMorphButton*>(QStringLiteral("BackButton"));
-    TabTo(back);
-    Press(Qt::Key_Space);
+    // Back to the catalogue.
+    if (throughButtons) {
+        TabTo(button("BackButton"));
+        Press(Qt::Key_Space);
+    } else {
+        Press(Qt::Key_Escape);
+    }
     QVERIFY(scheme.isHidden());
     QVERIFY(main.isVisible());
     QVERIFY(run.errors.isEmpty());
