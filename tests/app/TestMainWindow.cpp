@@ -806,11 +806,16 @@ void TestMainWindow::closeSavesChangedSettings() {
     form.close();
     QCOMPARE(closing.count(), 1);
     const std::string saved = program.settingsFile();
-    const std::string stamp = BootStamp(program.sandbox.platform());
-    QCOMPARE(saved, SettingsFileText({QString(), kRecycleLine, kEmptyOff, QString(),
-                                      QStringLiteral("允许使用单独的线程遍历硬盘 = ") +
-                                          QString::fromStdString(stamp),
-                                      QStringLiteral("第六行"), QStringLiteral("x")}));
+    // The boot stamp is the same through one uptime give or take a second: the one written at
+    // the close may differ by one from the one taken here.
+    const std::int64_t now = BootStampSeconds(program.sandbox.platform());
+    std::string expected;
+    for (std::int64_t stamp = now - 1; stamp <= now + 1 && expected != saved; ++stamp) {
+        expected = SettingsFileText({QString(), kRecycleLine, kEmptyOff, QString(),
+                                     QStringLiteral("允许使用单独的线程遍历硬盘 = %1").arg(stamp),
+                                     QStringLiteral("第六行"), QStringLiteral("x")});
+    }
+    QCOMPARE(saved, expected);
     QVERIFY(program.errors.isEmpty());
 }
 
