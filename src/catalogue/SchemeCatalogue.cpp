@@ -228,6 +228,9 @@ void SchemeCatalogue::KQSFilesgridMouseMove(int x) {
 }
 
 void SchemeCatalogue::startSlide() {
+    // A screen reader names the scheme the highlight goes to, as the grid's description.
+    m_grid->setAccessibleDescription(
+        m_columns.hasCurrent() ? ToQString(m_columns.name(m_columns.currentColumn())) : QString());
     if (!m_covered) {
         m_timer->start();
     }
