@@ -179,12 +179,12 @@ void MainWindow::OpenScheme(const std::string& path, const QString& name) {
         // Loading the rules leaves the options panel on their page.
         m_optionsPanel->setCurrentPage(OptionsPanel::kProtectionPage);
     }
-    // Without its rules a search would not know what to leave alone: it refuses to run until a
-    // scheme is opened with rules that load.
+    // Without its rules a search would not know what to leave alone: the scheme window tries
+    // them again before each search and neither searches nor cleans until they load.
     m_state.protectionLoadError.reset();
     if (!rules) {
         m_state.protectionLoadError = rules.error->message;
-        showError(QStringLiteral("无法读取防止误删规则，搜索将不会进行。\n") +
+        showError(QStringLiteral("无法读取防止误删规则，在能读取之前不会搜索或清理。\n") +
                   ToQString(rules.error->message));
     }
     emit schemeOpened(frameGeometry(), QStringLiteral("Tidora测试版 ") + name);
