@@ -145,6 +145,9 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
     }
     const tWhatFind& rule = m_rules.tree().record(nodeAt(index.row()));
     const int column = index.column();
+    if (role == Qt::ToolTipRole && (column == kNameColumn || column == kPathColumn)) {
+        return data(index, Qt::DisplayRole);  // a name or folder cut at the column's edge
+    }
     if (role == Qt::DisplayRole) {
         switch (column) {
             case kNameColumn:

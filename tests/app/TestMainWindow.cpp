@@ -699,6 +699,7 @@ void TestMainWindow::protectionFoldersAreShownAndTypedInTheHostForm() {
     panel->OptrionNextClick();
     ProtectionRuleModel* model = panel->protectionModel();
     QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("/Work/"));
+    QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("/Work/"));
     QCOMPARE(model->index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("/Work/"));
 
     QTreeView* tree = panel->optionsTree();
