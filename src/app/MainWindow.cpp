@@ -15,9 +15,7 @@
 #include "epMorph.h"
 #include "protection/ProtectionStore.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
-#include "schemeview/ProgramIcon.h"
 #include "schemeview/ProgramState.h"
 #include "schemeview/TransientMessage.h"
 #include "settings/OptionsModel.h"
@@ -42,7 +40,8 @@ constexpr int kLowerBandTop = 300;
 QLabel* MakeBand(QWidget* parent, const QString& name, int top) {
     auto* band = new QLabel(parent);
     band->setObjectName(name);
-    band->setPixmap(SharpPicture(PicturePath(name + QStringLiteral(".jpg"))));
+    band->setPixmap(
+        QPixmap(PicturePath(name + QStringLiteral(".jpg"), parent->devicePixelRatioF())));
     band->setGeometry(kBandLeft, top, 660, kBandHeight);
     return band;
 }
@@ -53,7 +52,7 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     : QWidget(parent, kWindowFlags), m_state(state) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Tidora 测试版第三版 ZKV"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(AppIcon());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -76,10 +75,11 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
 
     m_OptrionButton = new TepMorphButton(this);
     m_OptrionButton->setObjectName(QStringLiteral("OptrionButton"));
-    m_OptrionButton->setUpGlyph(QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "up")));
-    m_OptrionButton->setActiveGlyph(
-        QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "active")));
-    m_OptrionButton->setDownGlyph(QImage(MorphGlyphPath(QStringLiteral("OptrionButton"), "down")));
+    const QString optionsGlyphs = QStringLiteral("OptrionButton");
+    const qreal ratio = devicePixelRatioF();
+    m_OptrionButton->setUpGlyph(QImage(MorphGlyphPath(optionsGlyphs, "up", ratio)));
+    m_OptrionButton->setActiveGlyph(QImage(MorphGlyphPath(optionsGlyphs, "active", ratio)));
+    m_OptrionButton->setDownGlyph(QImage(MorphGlyphPath(optionsGlyphs, "down", ratio)));
     m_OptrionButton->setGlyphsTransparent(true);
     m_OptrionButton->setInterval(50);
     m_OptrionButton->setAccessibleName(QStringLiteral("选项"));
@@ -101,7 +101,10 @@ MainWindow::MainWindow(ProgramState& state, QWidget* parent)
     m_ProgressBar1->setGeometry(0, kHeight - 1, kWidth, 1);
     m_ProgressBar1->hide();
 
-    setFocusPolicy(Qt::StrongFocus);  // the catalogue's keys arrive at the window itself
+    // The keys the grid and the buttons leave arrive at the window; Tab never stops on the window
+    // itself, which shows no focus.
+    setFocusPolicy(Qt::ClickFocus);
+    m_catalogue->grid()->setFocus();  // and the keyboard starts there, not on a button
     setFixedSize(kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();
@@ -157,6 +160,7 @@ void MainWindow::OptrionButtonClick() {
 void MainWindow::OptionsPanelClosed() {
     m_catalogue->setCoveredByOptions(false);
     m_OptrionButton->show();
+    m_OptrionButton->setFocus(Qt::OtherFocusReason);  // back where the panel was opened
 }
 
 void MainWindow::OpenScheme(const std::string& path, const QString& name) {
@@ -175,12 +179,12 @@ void MainWindow::OpenScheme(const std::string& path, const QString& name) {
         // Loading the rules leaves the options panel on their page.
         m_optionsPanel->setCurrentPage(OptionsPanel::kProtectionPage);
     }
-    // Without its rules a search would not know what to leave alone: it refuses to run until a
-    // scheme is opened with rules that load.
+    // Without its rules a search would not know what to leave alone: the scheme window tries
+    // them again before each search and neither searches nor cleans until they load.
     m_state.protectionLoadError.reset();
     if (!rules) {
         m_state.protectionLoadError = rules.error->message;
-        showError(QStringLiteral("无法读取防止误删规则，搜索将不会进行。\n") +
+        showError(QStringLiteral("无法读取防止误删规则，在能读取之前不会搜索或清理。\n") +
                   ToQString(rules.error->message));
     }
     emit schemeOpened(frameGeometry(), QStringLiteral("Tidora测试版 ") + name);

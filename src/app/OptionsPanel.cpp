@@ -18,17 +18,16 @@
 #include <QTreeView>
 #include <array>
 
+#include "DarkLook.h"
 #include "app/ProtectionRuleModel.h"
 #include "epMorph.h"
 #include "locations/LocationKinds.h"
 #include "locations/Locations.h"
 #include "protection/ProtectionRule.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 #include "schemetree/SchemeTreeDelegate.h"
-#include "schemeview/DarkScrollBars.h"
 #include "settings/OptionsModel.h"
 #include "settings/SettingsKeys.h"
 
@@ -131,18 +130,25 @@ void PaintOptionControl(QWidget* control) {
 TepMorphButton* MakeMorphButton(QWidget* parent, const QString& name, quint32 interval) {
     auto* button = new TepMorphButton(parent);
     button->setObjectName(name);
-    button->setUpGlyph(QImage(MorphGlyphPath(name, "up")));
-    button->setActiveGlyph(QImage(MorphGlyphPath(name, "active")));
-    button->setDownGlyph(QImage(MorphGlyphPath(name, "down")));
+    const qreal ratio = parent->devicePixelRatioF();
+    button->setUpGlyph(QImage(MorphGlyphPath(name, "up", ratio)));
+    button->setActiveGlyph(QImage(MorphGlyphPath(name, "active", ratio)));
+    button->setDownGlyph(QImage(MorphGlyphPath(name, "down", ratio)));
     button->setInterval(interval);
-    button->resize(button->upGlyph().size());
+    button->resize(button->upGlyph().deviceIndependentSize().toSize());
     return button;
+}
+
+// The picture buttons carry no text: a name for a screen reader, shown as their hint too.
+void NameButton(QWidget* button, const QString& name) {
+    button->setAccessibleName(name);
+    button->setToolTip(name);
 }
 
 QLabel* MakePicture(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    const QPixmap picture = SharpPicture(PicturePath(name + QStringLiteral(".png")));
+    const QPixmap picture(PicturePath(name + QStringLiteral(".png"), parent->devicePixelRatioF()));
     label->setPixmap(picture);
     label->resize(picture.deviceIndependentSize().toSize());
     return label;
@@ -270,6 +276,8 @@ OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsMo
 
     m_OptrionBack = MakeMorphButton(this, QStringLiteral("OptrionBack"), 50);
     m_OptrionNext = MakeMorphButton(this, QStringLiteral("OptrionNext"), 50);
+    NameButton(m_OptrionBack, QStringLiteral("上一页"));
+    NameButton(m_OptrionNext, QStringLiteral("下一页"));
     m_OptrionTitleLabel = new QLabel(kDeletionPage, this);
     m_OptrionTitleLabel->setObjectName(QStringLiteral("OptrionTitleLabel"));
     m_OptrionTitleLabel->setFont(SongTi(13, true));
@@ -294,6 +302,8 @@ OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsMo
     m_ActriveViDeraButton->setObjectName(QStringLiteral("ActriveViDeraButton"));
     m_ActriveViDeraButton->setInterval(50);
     m_ActriveViDeraButton->resize(60, 24);
+    // Named again with its pictures when the protection page shows it (setToggleGlyphs).
+    NameButton(m_ActriveViDeraButton, QStringLiteral("启用防止误删"));
     m_ActriveViDeraButton->hide();
 
     m_DelFangShiimage = MakePicture(mainWindow, QStringLiteral("DelFangShiimage"));
@@ -311,6 +321,7 @@ OptionsPanel::OptionsPanel(Platform& platform, SettingsList& settings, OptionsMo
 
     m_CloseOptrionPanelButton1 =
         MakeMorphButton(m_PanelAll, QStringLiteral("CloseOptrionPanelButton1"), 50);
+    NameButton(m_CloseOptrionPanelButton1, QStringLiteral("关闭选项 (Esc)"));
 
     connect(m_OptrionBack, &TepMorphButton::clicked, this, &OptionsPanel::OptrionBackClick);
     connect(m_OptrionNext, &TepMorphButton::clicked, this, &OptionsPanel::OptrionNextClick);
@@ -461,6 +472,8 @@ void OptionsPanel::createProtectionPage() {
 
     m_ButtonNewVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("ButtonNewVidera"), 50);
     m_buttonDelVidera = MakeMorphButton(m_panelDirandWuah, QStringLiteral("buttonDelVidera"), 50);
+    NameButton(m_ButtonNewVidera, QStringLiteral("新建保护规则"));
+    NameButton(m_buttonDelVidera, QStringLiteral("删除保护规则"));
     connect(m_ButtonNewVidera, &TepMorphButton::clicked, this, &OptionsPanel::ButtonNewVideraClick);
     connect(m_buttonDelVidera, &TepMorphButton::clicked, this, &OptionsPanel::buttonDelVideraClick);
 }
@@ -562,6 +575,9 @@ void OptionsPanel::open() {
     raise();
     layOut();
     show();
+    // The button that opened the panel is gone and the catalogue is covered: the keys go on
+    // from the panel's first control.
+    m_OptrionBack->setFocus(Qt::OtherFocusReason);
 }
 
 void OptionsPanel::layOut() {
@@ -658,6 +674,8 @@ void OptionsPanel::buildProtectionPage() {
         emit errorMessage(QStringLiteral("无法读取防止误删规则。\n") +
                           ToQString(status.error->message));
     }
+    // Rules that could not be read in full are only shown: no rule is added or deleted.
+    showRuleButtons();
     m_OptrionTreeview->setUpdatesEnabled(true);
     m_OptrionTreeview->show();
     setToggleGlyphs();
@@ -726,8 +744,13 @@ void OptionsPanel::setToggleGlyphs() {
         enabled ? QStringLiteral("closeVideragButton") : QStringLiteral("OpenVideragButton");
     const QString active = enabled ? QStringLiteral("closeVideragButtonActrive")
                                    : QStringLiteral("OpenVideragButtonActrive");
-    m_ActriveViDeraButton->setUpGlyph(QImage(PicturePath(up + QStringLiteral(".png"))));
-    m_ActriveViDeraButton->setActiveGlyph(QImage(PicturePath(active + QStringLiteral(".png"))));
+    const qreal ratio = devicePixelRatioF();
+    m_ActriveViDeraButton->setUpGlyph(QImage(PicturePath(up + QStringLiteral(".png"), ratio)));
+    // Its name says what a press does, as its picture does.
+    NameButton(m_ActriveViDeraButton,
+               enabled ? QStringLiteral("停用防止误删") : QStringLiteral("启用防止误删"));
+    m_ActriveViDeraButton->setActiveGlyph(
+        QImage(PicturePath(active + QStringLiteral(".png"), ratio)));
 }
 
 // An editor still open when the panel closes or changes page ends as if the user had left it:
@@ -780,9 +803,14 @@ void OptionsPanel::ActriveViDeraButtonClick() {
     m_options.setProtectionActive(enable);
     m_protectionModel->setActive(enable);
     setToggleGlyphs();
-    m_ButtonNewVidera->setVisible(enable);
-    m_buttonDelVidera->setVisible(enable);
+    showRuleButtons();
     m_OptrionTreeview->viewport()->update();
+}
+
+void OptionsPanel::showRuleButtons() {
+    const bool editable = m_protectionModel->editable();
+    m_ButtonNewVidera->setVisible(editable);
+    m_buttonDelVidera->setVisible(editable);
 }
 
 void OptionsPanel::ButtonNewVideraClick() {
@@ -790,6 +818,9 @@ void OptionsPanel::ButtonNewVideraClick() {
         return;
     }
     const QModelIndex added = m_protectionModel->addRule();
+    if (!added.isValid()) {
+        return;
+    }
     m_OptrionTreeview->setCurrentIndex(added);
     m_OptrionTreeview->edit(added);
 }

@@ -85,6 +85,8 @@ private:
     void buildProtectionPage();
     void buildEnvironmentPage();
     void setToggleGlyphs();
+    // The add and delete buttons of the protection page, shown only while the rules can change.
+    void showRuleButtons();
     void commitOpenEditor();
     void describe(int number);
     void watchForDescription(QWidget* widget, int number);

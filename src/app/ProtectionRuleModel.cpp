@@ -1,10 +1,10 @@
 #include "app/ProtectionRuleModel.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 
 #include "protection/ProtectionRule.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/RecordEditing.h"
 
@@ -33,6 +33,7 @@ TreeStreamStatus ProtectionRuleModel::reload() {
     beginResetModel();
     m_selectedRow = -1;
     TreeStreamStatus status = m_rules.load(m_platform);
+    m_loaded = status.ok();
     endResetModel();
     return status;
 }
@@ -41,6 +42,7 @@ void ProtectionRuleModel::clear() {
     beginResetModel();
     m_selectedRow = -1;
     m_rules.tree().clear();
+    m_loaded = false;
     endResetModel();
 }
 
@@ -66,6 +68,9 @@ void ProtectionRuleModel::setSelectedRow(int row) {
 }
 
 QModelIndex ProtectionRuleModel::addRule() {
+    if (!editable()) {
+        return {};
+    }
     const int row = rowCount();
     beginInsertRows({}, row, row);
     m_rules.newRule();
@@ -75,7 +80,7 @@ QModelIndex ProtectionRuleModel::addRule() {
 }
 
 bool ProtectionRuleModel::deleteRule(int row) {
-    if (row < 0 || row >= rowCount()) {
+    if (!editable() || row < 0 || row >= rowCount()) {
         return false;
     }
     beginRemoveRows({}, row, row);
@@ -140,6 +145,9 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
     }
     const tWhatFind& rule = m_rules.tree().record(nodeAt(index.row()));
     const int column = index.column();
+    if (role == Qt::ToolTipRole && (column == kNameColumn || column == kPathColumn)) {
+        return data(index, Qt::DisplayRole);  // a name or folder cut at the column's edge
+    }
     if (role == Qt::DisplayRole) {
         switch (column) {
             case kNameColumn:
@@ -167,7 +175,8 @@ QVariant ProtectionRuleModel::data(const QModelIndex& index, int role) const {
         // SystemImages2: 2/3 blocked, 4/5 visual hint; the odd one for the selected row.
         const bool blocking = rule.mode == ProtectionText::Block;
         const int image = (blocking ? 2 : 4) + (index.row() == m_selectedRow ? 1 : 0);
-        return SharpPicture(PicturePath(QStringLiteral("SystemImages2_%1.png").arg(image)));
+        return QPixmap(PicturePath(QStringLiteral("SystemImages2_%1.png").arg(image),
+                                   qApp->devicePixelRatio()));
     }
     return {};
 }
@@ -186,8 +195,8 @@ Qt::ItemFlags ProtectionRuleModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (m_active && Tree1Editing(m_rules.tree(), EditedTree::OptrionTreeview, nodeAt(index.row()),
-                                 index.column())) {
+    if (editable() && Tree1Editing(m_rules.tree(), EditedTree::OptrionTreeview, nodeAt(index.row()),
+                                   index.column())) {
         flags |= Qt::ItemIsEditable;
     }
     return flags;

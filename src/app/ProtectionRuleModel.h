@@ -20,8 +20,13 @@ public:
 
     ProtectionRuleModel(ProtectionRuleList& rules, Platform& platform, QObject* parent = nullptr);
 
-    // Re-reads Videra.dat into the list (empty when the file is missing).
+    // Re-reads Videra.dat into the list (empty when the file is missing). A list that could not
+    // be read in full stays read-only until a reload succeeds: what it holds would not be all
+    // the rules, and saving it would lose the rest.
     TreeStreamStatus reload();
+    bool loaded() const { return m_loaded; }
+    // Whether the rules can be added, changed and deleted: shown as active and read in full.
+    bool editable() const { return m_active && m_loaded; }
     // Empties the list shown (the panel closes); the file is untouched.
     void clear();
 
@@ -65,6 +70,7 @@ private:
     bool m_active = false;
     int m_selectedRow = -1;
     bool m_savePending = false;
+    bool m_loaded = false;
 };
 
 }  // namespace tidora

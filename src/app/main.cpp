@@ -14,7 +14,6 @@
 #include "qttext/QtText.h"
 #include "resources/Pictures.h"
 #include "scheme/StarterSchemes.h"
-#include "schemeview/ProgramIcon.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     tidora::InitPictures();
-    QApplication::setWindowIcon(tidora::ProgramIcon());
+    QApplication::setWindowIcon(tidora::AppIcon());
 
     std::unique_ptr<tidora::Platform> platform;
     try {

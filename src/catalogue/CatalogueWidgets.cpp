@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "text/Encoding.h"
 
@@ -13,7 +12,9 @@ namespace tidora {
 namespace {}  // namespace
 
 CatalogueGrid::CatalogueGrid(const CatalogueColumns& columns, QWidget* parent)
-    : QWidget(parent), m_columns(columns), m_noselect(SharpPicture(PicturePath("Noselect.png"))) {
+    : QWidget(parent),
+      m_columns(columns),
+      m_noselect(PicturePath(QStringLiteral("Noselect.png"), devicePixelRatioF())) {
     setObjectName("KQSFilesgrid");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -73,7 +74,7 @@ void CatalogueGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 ClickablePicture::ClickablePicture(const QString& picture, QWidget* parent) : QLabel(parent) {
-    setPixmap(SharpPicture(PicturePath(picture)));
+    setPixmap(QPixmap(PicturePath(picture, devicePixelRatioF())));
 }
 
 void ClickablePicture::mousePressEvent(QMouseEvent* event) {

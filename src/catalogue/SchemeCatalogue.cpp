@@ -47,9 +47,10 @@ TepMorphButton* MakeMorphButton(const char* name, QWidget* parent, QRect geometr
                                 quint32 interval) {
     auto* button = new TepMorphButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setUpGlyph(QImage(MorphGlyphPath(name, "up")));
-    button->setActiveGlyph(QImage(MorphGlyphPath(name, "active")));
-    button->setDownGlyph(QImage(MorphGlyphPath(name, "down")));
+    const qreal ratio = parent->devicePixelRatioF();
+    button->setUpGlyph(QImage(MorphGlyphPath(name, "up", ratio)));
+    button->setActiveGlyph(QImage(MorphGlyphPath(name, "active", ratio)));
+    button->setDownGlyph(QImage(MorphGlyphPath(name, "down", ratio)));
     button->setInterval(interval);
     button->setGeometry(geometry);
     return button;
@@ -89,6 +90,10 @@ void SchemeCatalogue::createControls(QWidget* mainWindow) {
     m_grid = new CatalogueGrid(m_columns, mainWindow);
     m_grid->setGeometry(kGridLeft, kGridTop, kGridWidth, kGridHeight);
     m_grid->onMouseMove = [this](int x) { KQSFilesgridMouseMove(x); };
+    // The grid takes the focus first, so the arrows and Enter reach the catalogue, not a button;
+    // it leaves them to the window.
+    m_grid->setFocusPolicy(Qt::StrongFocus);
+    m_grid->setAccessibleName(QStringLiteral("清理方案"));
 
     m_nextPage = MakeMorphButton("NextPageMorphButton", mainWindow,
                                  QRect(kNextPageLeft, kPageButtonTop, 15, 14), 50);
@@ -96,6 +101,9 @@ void SchemeCatalogue::createControls(QWidget* mainWindow) {
     m_previousPage = MakeMorphButton("PreviousPageMorphButton", mainWindow,
                                      QRect(kNextPageLeft - 15 - 15, kPageButtonTop, 15, 14), 50);
     m_newScheme = MakeMorphButton("NewKqsFileButton", mainWindow, QRect(618, 336, 55, 21), 70);
+    QWidget::setTabOrder(m_grid, m_previousPage);
+    QWidget::setTabOrder(m_previousPage, m_nextPage);
+    QWidget::setTabOrder(m_nextPage, m_newScheme);
     connect(m_nextPage, &TepMorphButton::clicked, this, &SchemeCatalogue::NextPageMorphButtonClick);
     connect(m_previousPage, &TepMorphButton::clicked, this,
             &SchemeCatalogue::PreviousPageMorphButtonClick);
@@ -183,6 +191,8 @@ void SchemeCatalogue::setCoveredByOptions(bool covered) {
         return;
     }
     m_covered = covered;
+    // Under the panel the grid is out of sight: Tab passes it by.
+    m_grid->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
     if (covered) {
         m_timer->stop();
         m_stripsVisibleBeforeCover = m_upperStrip->isVisible();
@@ -218,6 +228,9 @@ void SchemeCatalogue::KQSFilesgridMouseMove(int x) {
 }
 
 void SchemeCatalogue::startSlide() {
+    // A screen reader names the scheme the highlight goes to, as the grid's description.
+    m_grid->setAccessibleDescription(
+        m_columns.hasCurrent() ? ToQString(m_columns.name(m_columns.currentColumn())) : QString());
     if (!m_covered) {
         m_timer->start();
     }
@@ -371,6 +384,10 @@ void SchemeCatalogue::fitNameBox() {
     }
     m_panel->resize(m_panel->width(), m_nameBox->y() + height);
     m_lowerStrip->move(m_lowerStrip->x(), m_panel->y() + m_panel->height() + 3);
+}
+
+QWidget* SchemeCatalogue::grid() const {
+    return m_grid;
 }
 
 void SchemeCatalogue::setNameBoxEditable(bool editable) {

@@ -30,6 +30,10 @@ public:
     // Lists the schemes of the Program folder again (every activation of the main window).
     void ListSchemes();
 
+    // The grid of schemes, where the keyboard starts: the window moves its highlight with the
+    // arrow keys and opens the highlighted scheme with Enter.
+    QWidget* grid() const;
+
     // The options panel covers the catalogue while it is open.
     void setCoveredByOptions(bool covered);
 

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
 #include "platform/Platform.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "scheme/SchemeEditor.h"
 #include "schemetree/SchemeTreeModel.h"
@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kEndedByTree = "tidoraEndedByTree";
 
 QPixmap Picture(const QString& name) {
-    return SharpPicture(PicturePath(name + QStringLiteral(".png")));
+    return QPixmap(PicturePath(name + QStringLiteral(".png"), qApp->devicePixelRatio()));
 }
 
 const QColor kSilver(192, 192, 192);

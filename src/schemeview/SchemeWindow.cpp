@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -19,8 +20,7 @@
 #include <cctype>
 #include <thread>
 
-#include "DarkScrollBars.h"
-#include "ProgramIcon.h"
+#include "DarkLook.h"
 #include "ProgramState.h"
 #include "ResultsModel.h"
 #include "ResultsView.h"
@@ -31,7 +31,6 @@
 #include "protection/ProtectionStore.h"
 #include "protection/RuleCommands.h"
 #include "qttext/QtText.h"
-#include "qttext/SharpPicture.h"
 #include "resources/Pictures.h"
 #include "schemetree/SchemeTreeView.h"
 #include "search/FirstRunWalk.h"
@@ -84,9 +83,10 @@ TepMorphButton* MakeButton(QWidget* parent, const char* name, int width, int hei
     auto* button = new TepMorphButton(parent);
     const QString base = QString::fromLatin1(name);
     button->setObjectName(base);
-    button->setUpGlyph(QImage(MorphGlyphPath(base, "up")));
-    button->setActiveGlyph(QImage(MorphGlyphPath(base, "active")));
-    button->setDownGlyph(QImage(MorphGlyphPath(base, "down")));
+    const qreal ratio = parent->devicePixelRatioF();
+    button->setUpGlyph(QImage(MorphGlyphPath(base, "up", ratio)));
+    button->setActiveGlyph(QImage(MorphGlyphPath(base, "active", ratio)));
+    button->setDownGlyph(QImage(MorphGlyphPath(base, "down", ratio)));
     button->setInterval(interval);
     button->resize(width, height);
     return button;
@@ -95,7 +95,7 @@ TepMorphButton* MakeButton(QWidget* parent, const char* name, int width, int hei
 QLabel* MakePicture(QWidget* parent, const char* name, const QString& file, QSize size) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setPixmap(SharpPicture(PicturePath(file)));
+    label->setPixmap(QPixmap(PicturePath(file, parent->devicePixelRatioF())));
     label->resize(size);
     return label;
 }
@@ -103,7 +103,7 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QString& file, QSiz
 QLabel* MakeAnimation(QWidget* parent, const char* name, const QString& file, QSize size) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    auto* movie = new QMovie(PicturePath(file), QByteArray(), label);
+    auto* movie = new QMovie(PicturePath(file, parent->devicePixelRatioF()), QByteArray(), label);
     label->setMovie(movie);
     label->resize(size);
     return label;
@@ -115,8 +115,8 @@ class LogLineDelegate : public QStyledItemDelegate {
 public:
     explicit LogLineDelegate(QObject* parent)
         : QStyledItemDelegate(parent),
-          m_ok(SharpPicture(PicturePath(QStringLiteral("OkImage.png")))),
-          m_bullet(SharpPicture(PicturePath(QStringLiteral("ListBoxLists.png")))) {}
+          m_ok(PicturePath(QStringLiteral("OkImage.png"), qApp->devicePixelRatio())),
+          m_bullet(PicturePath(QStringLiteral("ListBoxLists.png"), qApp->devicePixelRatio())) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -205,7 +205,8 @@ public:
             widget->hide();
         f.ProgressBar1->show();
         f.setLogShown(true);
-        f.setFocus(Qt::OtherFocusReason);  // the trees are gone; the window keeps the keys
+        // The trees are gone: the stop button, the one control left, takes the keys.
+        f.StopButton->setFocus(Qt::OtherFocusReason);
     }
     void clearLog() override { m_form.ListBox1->clear(); }
     void addLogLine(std::string_view line) override {
@@ -220,10 +221,13 @@ public:
     }
     void rowDone() override { QCoreApplication::processEvents(); }
     void cleanupFinished() override {
+        const bool stopHadFocus = m_form.StopButton->hasFocus();
         m_form.StopButton->hide();
         if (m_emptyRecycleBin)
             m_form.EmptyRecycleBinAside(*this);
         m_form.BackButton->show();
+        if (stopHadFocus)
+            m_form.BackButton->setFocus(Qt::OtherFocusReason);
     }
 
 private:
@@ -243,8 +247,8 @@ SchemeWindow::SchemeWindow(ProgramState& state, QWidget* parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
-    setFocusPolicy(Qt::StrongFocus);
-    setWindowIcon(ProgramIcon());
+    setFocusPolicy(Qt::ClickFocus);  // the keys the controls leave arrive here; Tab skips it
+    setWindowIcon(AppIcon());
     createControls();
     LayOut();
 }
@@ -380,17 +384,43 @@ void SchemeWindow::createControls() {
     DelButton->hide();
     Del2RecyButton->hide();
 
-    StopButton = MakePicture(this, "StopButton", QStringLiteral("StopButton.png"), {62, 30});
+    // One picture for every state: the stop button does not change under the mouse, but it
+    // takes the focus and acts on Space and Enter like the others.
+    StopButton = new TepMorphButton(this);
+    StopButton->setObjectName(QStringLiteral("StopButton"));
+    {
+        const QImage stop(PicturePath(QStringLiteral("StopButton.png"), devicePixelRatioF()));
+        StopButton->setUpGlyph(stop);
+        StopButton->setActiveGlyph(stop);
+        StopButton->setDownGlyph(stop);
+    }
+    StopButton->resize(62, 30);
     StopButton->setCursor(Qt::PointingHandCursor);
     StopButton->setAccessibleName(QStringLiteral("停止 (Esc)"));
     StopButton->setToolTip(StopButton->accessibleName());
-    StopButton->installEventFilter(this);
+    connect(StopButton, &TepMorphButton::clicked, this, &SchemeWindow::StopButtonClick);
     StopButton->hide();
+
     ShowOrHintVideraNode = MakeAnimation(this, "ShowOrHintVideraNode",
                                          QStringLiteral("ShowOrHintVideraNode.gif"), {15, 17});
     ShowOrHintVideraNode->setCursor(Qt::PointingHandCursor);
+    // The shield opens the held-back group: by Tab and Space or Enter too, with a frame while it
+    // has the focus.
+    ShowOrHintVideraNode->setFocusPolicy(Qt::TabFocus);
+    ShowOrHintVideraNode->setAccessibleName(QStringLiteral("显示已阻止删除的项目"));
+    ShowOrHintVideraNode->setStyleSheet(
+        QStringLiteral("QLabel:focus { border: 1px solid rgb(150, 205, 255); }"));
     ShowOrHintVideraNode->installEventFilter(this);
     ShowOrHintVideraNode->hide();
+
+    // Tab goes through the tree, the buttons beside it, the one action on the lower band
+    // (search, stop or delete: only the shown one takes the focus) and back; the shield of
+    // held-back results comes before the action beside it.
+    QWidget* const tabOrder[] = {Tree1,      FindTree,  ButtonNewSCFA,        buttonDelSCFA,
+                                 SeleAll,    fsel,      ShowOrHintVideraNode, ButtonSearch,
+                                 StopButton, DelButton, Del2RecyButton,       BackButton};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     BackupCaption = new QLabel(this);
     BackupCaption->setObjectName(QStringLiteral("BackupCaption"));
@@ -419,7 +449,7 @@ void SchemeWindow::createControls() {
     Force = new QWidget(this);
     Force->setObjectName(QStringLiteral("Force"));
     Force->setGeometry(941, 0, 1, 1);
-    Force->setFocusPolicy(Qt::StrongFocus);
+    Force->setFocusPolicy(Qt::ClickFocus);  // out of sight, so never reached by Tab
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -631,7 +661,7 @@ void SchemeWindow::placePointer(int line) {
 
 void SchemeWindow::ButtonSearchClick() {
     ProgressBar1->hide();
-    if (m_state.protectionLoadError) {
+    if (!protectionRulesKnown()) {
         showError(QStringLiteral("无法读取防止误删规则，搜索已停止。\n") +
                   ToQString(*m_state.protectionLoadError));
         return;
@@ -751,7 +781,29 @@ void SchemeWindow::BackButtonClick() {
     clockgif->setVisible(false);
 }
 
+// Rules that could not be read are tried again: a search runs only once they load, so the user
+// who mends Videra.dat need not reopen the scheme.
+bool SchemeWindow::protectionRulesKnown() {
+    if (!m_state.protectionLoadError)
+        return true;
+    TreeStreamStatus loaded =
+        m_state.protection.LoadProtectionRules(m_state.platform, m_state.settings);
+    if (!loaded) {
+        m_state.protectionLoadError = loaded.error->message;
+        return false;
+    }
+    m_state.protectionLoadError.reset();
+    return true;
+}
+
 void SchemeWindow::CleanupResultsClick(const char* mode) {
+    // A rule that could not be saved may be the user's wish to keep one of these results: no
+    // result goes until the rules are known again and searched with.
+    if (m_state.protectionLoadError) {
+        showError(QStringLiteral("无法读取防止误删规则，清理已停止。请重新搜索。\n") +
+                  ToQString(*m_state.protectionLoadError));
+        return;
+    }
     // The engine is told not to empty the bin itself: the window does it after the last row,
     // where the engine would, but on a worker thread.
     CleanupLogView log(*this, m_state.options.emptyRecycleBin());
@@ -793,8 +845,11 @@ void SchemeWindow::Del2RecyButtonClick() {
 void SchemeWindow::StopButtonClick() {
     CleanupLogView log(*this);
     RequestCleanupStop(m_state.platform, log);
+    const bool stopHadFocus = StopButton->hasFocus();
     StopButton->hide();
     BackButton->show();
+    if (stopHadFocus)
+        BackButton->setFocus(Qt::OtherFocusReason);
     ProgressBar1->hide();
 }
 
@@ -1031,11 +1086,14 @@ bool SchemeWindow::eventFilter(QObject* watched, QEvent* event) {
         handleWindowKey(*static_cast<QKeyEvent*>(event))) {
         return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == StopButton) {
-            StopButtonClick();
+    if (event->type() == QEvent::KeyPress && watched == ShowOrHintVideraNode) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ShowOrHintVideraNodeClick();
             return true;
         }
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == ShowOrHintVideraNode) {
             ShowOrHintVideraNodeClick();
             return true;

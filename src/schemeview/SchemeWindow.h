@@ -107,6 +107,8 @@ private:
     void LayOut();
     void FormShow();
     void CleanupResultsClick(const char* mode);
+    // Whether the protection rules are loaded, loading them again after a failure.
+    bool protectionRulesKnown();
     void EmptyRecycleBinAside(CleanupSink& log);
     void setLogShown(bool shown);
     void setCaption(const QString& text);
@@ -143,7 +145,7 @@ private:
     TepMorphButton* ButtonSearch = nullptr;
     TepMorphButton* DelButton = nullptr;
     TepMorphButton* Del2RecyButton = nullptr;
-    QLabel* StopButton = nullptr;
+    TepMorphButton* StopButton = nullptr;
     QLabel* ShowOrHintVideraNode = nullptr;
     QLabel* BackupCaption = nullptr;
     QLabel* FindOverHintEdit = nullptr;

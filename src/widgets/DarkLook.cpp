@@ -1,5 +1,8 @@
 #include "DarkLook.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
 namespace tidora {
 
 QString DarkScrollBarStyleSheet() {
@@ -19,6 +22,12 @@ QString DarkScrollBarStyleSheet() {
     return sheet.arg(dark::kScrollTrack.name(), dark::kScrollHandle.name(),
                      dark::kScrollHandleHot.name(), dark::kScrollHandleDragged.name(),
                      dark::kScrollHandleDisabled.name());
+}
+
+void ApplyDarkScrollBars(QAbstractScrollArea& area) {
+    const QString sheet = DarkScrollBarStyleSheet();
+    area.verticalScrollBar()->setStyleSheet(sheet);
+    area.horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 }  // namespace tidora

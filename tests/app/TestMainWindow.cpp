@@ -2,6 +2,8 @@
 // the options' knock-on rules as the controls show them, the protection and environment pages,
 // opening a scheme, and the settings written at close.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "StCtrls.h"
@@ -125,6 +128,7 @@ private slots:
     void tickingEmptyRecycleBinSelectsDirectDeletion();
     void choosingRecycleBinClearsAndDisablesEmptyRecycleBin();
     void captionBoxesToggleTheirOptions();
+    void captionBoxesShowTheirTextOnBlack();
     void pagesCycle();
     void descriptionsFollowTheMouse();
     void protectionPageEditsSaveTheRulesFile();
@@ -132,7 +136,10 @@ private slots:
     void protectionEditorsCommitThroughTheTree();
     void protectionDropDownsCommitWhenChosen_data();
     void protectionDropDownsCommitWhenChosen();
+    void failedRuleSaveShowsOneErrorBox_data();
     void failedRuleSaveShowsOneErrorBox();
+    void unreadableRulesKeepThePageReadOnly_data();
+    void unreadableRulesKeepThePageReadOnly();
     void closingThePanelKeepsATypedRuleName();
     void protectionFoldersAreShownAndTypedInTheHostForm();
     void panelCoversTheCatalogueButtons();
@@ -264,6 +271,31 @@ void TestMainWindow::choosingRecycleBinClearsAndDisablesEmptyRecycleBin() {
     program.control<QRadioButton>("RadioDel")->click();
     QVERIFY(empty->isEnabled());
     QVERIFY(!empty->isChecked());
+}
+
+// The captions beside the method page's controls are read-only boxes set up by palette: light
+// text on the panel's black. A style sheet on the window would draw them as empty white boxes.
+void TestMainWindow::captionBoxesShowTheirTextOnBlack() {
+    Program program;
+    program.start();
+    program.form->show();
+    program.form->OptrionButtonClick();
+    QVERIFY(QTest::qWaitForWindowExposed(program.form.get()));
+    for (const char* name : {"RadioDelEdit", "RedioDeltoRecyEdit", "CheckBoxEmptyRecyedit"}) {
+        auto* box = program.control<QLineEdit>(name);
+        QVERIFY(!box->text().isEmpty());
+        const QImage shown = box->grab().toImage();
+        int light = 0;
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                ++(qGray(shown.pixel(x, y)) > 100 ? light : dark);
+        }
+        // The text's strokes are light, the rest is black: far more dark pixels than light.
+        QVERIFY2(
+            light > 0 && dark > 4 * light,
+            qPrintable(QStringLiteral("%1: %2 light, %3 dark").arg(name).arg(light).arg(dark)));
+    }
 }
 
 void TestMainWindow::captionBoxesToggleTheirOptions() {
@@ -546,16 +578,35 @@ void TestMainWindow::closingThePanelKeepsATypedRuleName() {
     QVERIFY(program.errors.isEmpty());
 }
 
+void TestMainWindow::failedRuleSaveShowsOneErrorBox_data() {
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::addColumn<QString>("reason");  // what the box says after its first line
+    // A folder where the rules file goes: no save can replace it.
+    QTest::newRow("a folder in its place") << false << QString();
+    // The user made the file read-only: the platform refuses to replace it and says why.
+    QTest::newRow("a read-only file") << true << QStringLiteral("read-only");
+}
+
 void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
+    QFETCH(bool, readOnlyFile);
+    QFETCH(QString, reason);
     Program program;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    std::string before;
+    if (readOnlyFile) {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+        before = program.sandbox.content(kRulesFile);
+        QCOMPARE(::chmod(program.sandbox.hostPath(kRulesFile).c_str(), 0444), 0);
+    }
     MainWindow& form = program.start();
     form.show();
     form.OptrionButtonClick();
     OptionsPanel* panel = form.optionsPanel();
     panel->OptrionNextClick();
-    // A folder where the rules file goes: no save can replace it.
-    program.sandbox.folder(kRulesFile);
+    if (!readOnlyFile)
+        program.sandbox.folder(kRulesFile);
 
     panel->ButtonNewVideraClick();
     auto* nameEditor = panel->optionsTree()->viewport()->findChild<QLineEdit*>();
@@ -565,6 +616,69 @@ void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
                             &QAbstractItemDelegate::closeEditor);
     QTest::keyClick(nameEditor, Qt::Key_Return);
     QVERIFY(editorClosed.count() > 0 || editorClosed.wait(2000));
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(program.errors.front().startsWith(QStringLiteral("无法保存防止误删规则")));
+    const QString carried = program.errors.front().section(QLatin1Char('\n'), 1);
+    QVERIFY2(!carried.trimmed().isEmpty(), qPrintable(program.errors.front()));
+    QVERIFY2(carried.contains(reason), qPrintable(carried));
+    if (readOnlyFile)
+        QCOMPARE(program.sandbox.content(kRulesFile), before);
+}
+
+void TestMainWindow::unreadableRulesKeepThePageReadOnly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not rules at all") << "garbage";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+}
+
+// Rules that cannot be read are shown as far as they were read and nothing more: no rule can be
+// added, edited or deleted, so nothing half-read is ever written over the file. A reload that
+// succeeds (the page shown again) makes them editable again.
+void TestMainWindow::unreadableRulesKeepThePageReadOnly() {
+    QFETCH(QString, kind);
+    Program program;
+    program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
+    const std::string host = program.sandbox.hostPath(kRulesFile);
+    if (kind == "garbage")
+        program.sandbox.file(kRulesFile, "not a tree stream at all");
+    else if (kind == "folder")
+        program.sandbox.folder(kRulesFile);
+    else
+        QCOMPARE(::mkfifo(host.c_str(), 0644), 0);
+    MainWindow& form = program.start();
+    form.show();
+    form.OptrionButtonClick();
+    OptionsPanel* panel = form.optionsPanel();
+    panel->OptrionNextClick();
+    QCOMPARE(panel->currentPage(), OptionsPanel::kProtectionPage);
+    QCOMPARE(program.errors.size(), 1);
+    QVERIFY(program.errors.front().startsWith(QStringLiteral("无法读取防止误删规则")));
+
+    ProtectionRuleModel* model = panel->protectionModel();
+    QVERIFY(!model->editable());
+    QVERIFY(program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
+    QVERIFY(program.control<TepMorphButton>("buttonDelVidera")->isHidden());
+    const int rows = model->rowCount();
+    panel->ButtonNewVideraClick();
+    QCOMPARE(model->rowCount(), rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < ProtectionRuleModel::kColumnCount; ++column)
+            QVERIFY(!(model->flags(model->index(row, column)) & Qt::ItemIsEditable));
+    }
+    QCOMPARE(program.errors.size(), 1);
+
+    std::filesystem::remove_all(host);
+    {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
+        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
+    }
+    panel->OptrionNextClick();
+    panel->OptrionBackClick();
+    QVERIFY(model->editable());
+    QVERIFY(!program.control<TepMorphButton>("ButtonNewVidera")->isHidden());
+    QCOMPARE(model->rowCount(), 1);
     QCOMPARE(program.errors.size(), 1);
 }
 
@@ -585,6 +699,7 @@ void TestMainWindow::protectionFoldersAreShownAndTypedInTheHostForm() {
     panel->OptrionNextClick();
     ProtectionRuleModel* model = panel->protectionModel();
     QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("/Work/"));
+    QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("/Work/"));
     QCOMPARE(model->index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("/Work/"));
 
     QTreeView* tree = panel->optionsTree();
@@ -692,11 +807,16 @@ void TestMainWindow::closeSavesChangedSettings() {
     form.close();
     QCOMPARE(closing.count(), 1);
     const std::string saved = program.settingsFile();
-    const std::string stamp = BootStamp(program.sandbox.platform());
-    QCOMPARE(saved, SettingsFileText({QString(), kRecycleLine, kEmptyOff, QString(),
-                                      QStringLiteral("允许使用单独的线程遍历硬盘 = ") +
-                                          QString::fromStdString(stamp),
-                                      QStringLiteral("第六行"), QStringLiteral("x")}));
+    // The boot stamp is the same through one uptime give or take a second: the one written at
+    // the close may differ by one from the one taken here.
+    const std::int64_t now = BootStampSeconds(program.sandbox.platform());
+    std::string expected;
+    for (std::int64_t stamp = now - 1; stamp <= now + 1 && expected != saved; ++stamp) {
+        expected = SettingsFileText({QString(), kRecycleLine, kEmptyOff, QString(),
+                                     QStringLiteral("允许使用单独的线程遍历硬盘 = %1").arg(stamp),
+                                     QStringLiteral("第六行"), QStringLiteral("x")});
+    }
+    QCOMPARE(saved, expected);
     QVERIFY(program.errors.isEmpty());
 }
 

@@ -1,13 +1,18 @@
-// On a screen scaled by 2 the windows take a picture's "@2x" file where one exists, at device
-// pixel ratio 2 and the same size on screen; a picture without one stays as it is.
+// On a screen scaled by 2 the main window, its catalogue and its options panel show every
+// picture from its "@2x" file, at device pixel ratio 2 and the same size on screen as the plain
+// picture (soft, stretched pictures otherwise).
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
-#include "qttext/SharpPicture.h"
+#include "app/MainWindow.h"
+#include "epMorph.h"
+#include "resources/Pictures.h"
+#include "schemeview/ProgramState.h"
+#include "support/Sandbox.h"
 
 using namespace tidora;
 
@@ -15,36 +20,61 @@ class TestSharpPictures : public QObject {
     Q_OBJECT
 
 private slots:
-    void doubleSizePictureIsTakenWhereItExists_data();
-    void doubleSizePictureIsTakenWhereItExists();
+    void initTestCase();
+    void picturesAreTheDoubleSizeFiles_data();
+    void picturesAreTheDoubleSizeFiles();
+
+private:
+    Sandbox m_sandbox;
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<MainWindow> m_window;
 };
 
-void TestSharpPictures::doubleSizePictureIsTakenWhereItExists_data() {
-    QTest::addColumn<bool>("withDouble");
-    QTest::newRow("with name@2x.png") << true;
-    QTest::newRow("only name.png") << false;
+void TestSharpPictures::initTestCase() {
+    QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    InitPictures();
+    m_sandbox.programFolder("C:\\Tidora\\");
+    m_sandbox.folder("C:\\Tidora");
+    m_state = std::make_unique<ProgramState>(m_sandbox.platform(), [](const QString&) {});
+    m_window = std::make_unique<MainWindow>(*m_state);
 }
 
-void TestSharpPictures::doubleSizePictureIsTakenWhereItExists() {
-    QFETCH(bool, withDouble);
-    QCOMPARE(qApp->devicePixelRatio(), 2.0);
-    QTemporaryDir folder;
-    QImage single(12, 8, QImage::Format_ARGB32);
-    single.fill(Qt::red);
-    QVERIFY(single.save(folder.filePath(QStringLiteral("band.png"))));
-    if (withDouble) {
-        QImage twice(24, 16, QImage::Format_ARGB32);
-        twice.fill(Qt::blue);
-        QVERIFY(twice.save(folder.filePath(QStringLiteral("band@2x.png"))));
-    }
+void TestSharpPictures::picturesAreTheDoubleSizeFiles_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("picture");  // the plain file, whose size the control shows
+    QTest::newRow("band") << "BackUPImage"
+                          << "BackUPImage.jpg";
+    QTest::newRow("options button") << "OptrionButton"
+                                    << "OptrionButton_up.png";
+    QTest::newRow("panel picture") << "ViDeraImage"
+                                   << "ViDeraImage.png";
+    QTest::newRow("panel button") << "CloseOptrionPanelButton1"
+                                  << "CloseOptrionPanelButton1_up.png";
+    QTest::newRow("catalogue button") << "NewKqsFileButton"
+                                      << "NewKqsFileButton_up.png";
+}
 
-    const QPixmap picture = SharpPicture(folder.filePath(QStringLiteral("band.png")));
-    QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(12, 8));
-    QCOMPARE(picture.devicePixelRatio(), withDouble ? 2.0 : 1.0);
-    QCOMPARE(picture.toImage().pixelColor(0, 0), withDouble ? QColor(Qt::blue) : QColor(Qt::red));
-    QLabel label;
-    label.setPixmap(picture);
-    QCOMPARE(label.sizeHint(), QSize(12, 8));
+void TestSharpPictures::picturesAreTheDoubleSizeFiles() {
+    QFETCH(QString, control);
+    QFETCH(QString, picture);
+    const QSize logical = QImage(PicturePath(picture)).size();
+    QVERIFY(!logical.isEmpty());
+
+    QWidget* widget = m_window->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QImage shown;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        shown = label->pixmap().toImage();
+        QCOMPARE(label->size(), logical);
+    } else if (auto* button = qobject_cast<TepMorphButton*>(widget)) {
+        shown = button->upGlyph();
+        QVERIFY(!button->activeGlyph().isNull());
+        QCOMPARE(button->activeGlyph().devicePixelRatio(), 2.0);
+        QCOMPARE(button->downGlyph().devicePixelRatio(), 2.0);
+    }
+    QCOMPARE(shown.devicePixelRatio(), 2.0);
+    QCOMPARE(shown.size(), logical * 2);
+    QCOMPARE(shown.deviceIndependentSize().toSize(), logical);
 }
 
 int main(int argc, char** argv) {

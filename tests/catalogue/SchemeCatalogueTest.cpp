@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -377,6 +378,10 @@ private slots:
         }
         QCOMPARE(m_catalogue->columns().currentColumn(), 5);
         QCOMPARE(m_catalogue->columns().leftColumn(), 1);
+        // The grid, which has the keys, tells a screen reader which scheme is highlighted.
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_catalogue->grid())
+                     ->text(QAccessible::Description),
+                 QString::fromStdString(m_catalogue->columns().name(5)));
         finishSlide();
         QCOMPARE(control("StringGridSelPanel")->x(), 75 + 480);
         for (int step = 0; step < 9; ++step) {

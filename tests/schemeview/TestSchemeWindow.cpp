@@ -1,8 +1,11 @@
 // The scheme window on a sandbox: its states after editing, searching and cleaning, the way back,
 // and the results model under Qt's model tester.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,7 @@
 
 #include "locations/LocationKinds.h"
 #include "protection/ProtectionRule.h"
+#include "protection/ProtectionRuleList.h"
 #include "protection/ProtectionStore.h"
 #include "schemeview/ProgramState.h"
 #include "schemeview/ResultsModel.h"
@@ -143,6 +147,9 @@ private slots:
     void failedSchemeSaveShowsAnErrorBox();
     void searchThatCannotRunSaysWhy_data();
     void searchThatCannotRunSaysWhy();
+    void rulesThatLoadAgainLetTheSearchRun();
+    void ruleThatCouldNotBeSavedStopsTheCleanup();
+    void blockedResultsAreOfferedButHidden_data();
     void blockedResultsAreOfferedButHidden();
     void blockedGroupAfterNoResultsKeepsTheWayBack();
     void resultsTreeFillsItsWidth();
@@ -263,23 +270,43 @@ void TestSchemeWindow::failedSchemeSaveShowsAnErrorBox() {
 }
 
 void TestSchemeWindow::searchThatCannotRunSaysWhy_data() {
-    QTest::addColumn<bool>("rulesUnreadable");
-    QTest::addColumn<QString>("errorBox");  // empty: a transient note instead
-    QTest::newRow("nothing checked") << false << QString();
-    QTest::newRow("rules unreadable")
-        << true << QStringLiteral("无法读取防止误删规则，搜索已停止。");
+    QTest::addColumn<QString>("rulesFile");  // what stands at Videra.dat; empty: nothing
+    QTest::addColumn<QString>("errorBox");   // empty: a transient note instead
+    const QString refused = QStringLiteral("无法读取防止误删规则，搜索已停止。");
+    QTest::newRow("nothing checked") << QString() << QString();
+    QTest::newRow("rules not a tree stream") << "garbage" << refused;
+    QTest::newRow("a folder for the rules") << "folder" << refused;
+    QTest::newRow("a FIFO for the rules") << "fifo" << refused;
 }
 
+namespace {
+
+// Makes what `kind` names stand at the protection file, as the main window found it when the
+// scheme was opened: the load failed and the state remembers why.
+void BreakProtectionFile(World& world, const QString& kind) {
+    const char* file = "C:\\Program\\Videra.dat";
+    if (kind == "garbage")
+        world.sandbox.file(file, "not a tree stream at all");
+    else if (kind == "folder")
+        world.sandbox.folder(file);
+    else
+        QCOMPARE(::mkfifo(world.sandbox.hostPath(file).c_str(), 0644), 0);
+    world.options().setProtectionActive(true);
+    world.state().protectionLoadError = "the rules could not be read";
+}
+
+}  // namespace
+
 void TestSchemeWindow::searchThatCannotRunSaysWhy() {
-    QFETCH(bool, rulesUnreadable);
+    QFETCH(QString, rulesFile);
     QFETCH(QString, errorBox);
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.addItem("temp", "*.tmp");
     world.open();
-    if (rulesUnreadable) {
+    if (!rulesFile.isEmpty()) {
         world.checkRules();
-        world.state().protectionLoadError = "Cannot open file";
+        BreakProtectionFile(world, rulesFile);
     }
 
     world.form->ButtonSearchClick();
@@ -301,7 +328,68 @@ void TestSchemeWindow::searchThatCannotRunSaysWhy() {
     }
 }
 
+// The window does not wait for the scheme to be opened again: once Videra.dat reads, the next
+// search loads it and runs with its rules.
+void TestSchemeWindow::rulesThatLoadAgainLetTheSearchRun() {
+    World world;
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    BreakProtectionFile(world, QStringLiteral("garbage"));
+    world.form->ButtonSearchClick();
+    QCOMPARE(world.errors.size(), 1);
+    QVERIFY(!world.shown("FindTree"));
+
+    {
+        ProtectionRuleList rules;
+        rules.addRule(MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation)));
+        QVERIFY(rules.SaveProtectionRules(world.sandbox.platform()).ok());
+    }
+    world.form->ButtonSearchClick();
+    QCOMPARE(world.errors.size(), 1);
+    QVERIFY(!world.state().protectionLoadError);
+    QVERIFY(world.shown("FindTree"));
+    QCOMPARE(world.form->results().blockedCount(), 1u);
+    QVERIFY(world.resultRow("a.tmp").isValid());
+}
+
+// Protecting a result whose rule cannot be saved leaves that result checked; the cleanup refuses
+// to run on it until a search with rules that load.
+void TestSchemeWindow::ruleThatCouldNotBeSavedStopsTheCleanup() {
+    World world;
+    world.options().setProtectionActive(true);
+    world.sandbox.file("C:\\Temp\\a.tmp", "a");
+    world.sandbox.file("C:\\Temp\\b.tmp", "b");
+    world.addItem("temp", "*.tmp");
+    world.open();
+    world.checkRules();
+    world.form->ButtonSearchClick();
+    QVERIFY(world.resultRow("b.tmp").isValid());
+
+    world.sandbox.folder("C:\\Program\\Videra.dat");
+    world.form->PopupMenu1Popup(world.resultRow("b.tmp"));
+    world.form->N6Click();
+    QCOMPARE(world.errors.size(), 1);
+    QVERIFY(world.resultRow("b.tmp").isValid());
+
+    world.form->DelButtonClick();
+    QCOMPARE(world.errors.size(), 2);
+    QVERIFY(world.errors.back().startsWith(QStringLiteral("无法读取防止误删规则，清理已停止")));
+    QVERIFY(world.sandbox.exists("C:\\Temp\\a.tmp"));
+    QVERIFY(world.sandbox.exists("C:\\Temp\\b.tmp"));
+    QVERIFY(world.shown("FindTree"));
+}
+
+void TestSchemeWindow::blockedResultsAreOfferedButHidden_data() {
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("shield clicked") << false;
+    QTest::newRow("shield reached by Tab, pressed by Space") << true;
+}
+
 void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
+    QFETCH(bool, byKeys);
     World world;
     world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.sandbox.file("C:\\Temp\\b.tmp", "b");
@@ -318,7 +406,16 @@ void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
     auto* tree = world.control<QTreeView>("FindTree");
     QVERIFY(tree->isRowHidden(0, {}));
 
-    world.form->ShowOrHintVideraNodeClick();
+    if (byKeys) {
+        QVERIFY(QTest::qWaitForWindowActive(world.form.get()));
+        QWidget* shield = world.control("ShowOrHintVideraNode");
+        for (int tab = 0; tab < 12 && QApplication::focusWidget() != shield; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), shield);
+        QTest::keyClick(shield, Qt::Key_Space);
+    } else {
+        world.form->ShowOrHintVideraNodeClick();
+    }
     QVERIFY(!tree->isRowHidden(0, {}));
     QVERIFY(tree->isExpanded(tree->model()->index(0, 0)));
     QVERIFY(!world.shown("ShowOrHintVideraNode"));

@@ -18,8 +18,11 @@ private slots:
 
 void TestDarkLook::scrollBarsOfAWindowTakeTheDarkColours_data() {
     QTest::addColumn<Qt::Orientation>("orientation");
-    QTest::newRow("vertical") << Qt::Vertical;
-    QTest::newRow("horizontal") << Qt::Horizontal;
+    QTest::addColumn<bool>("onWindow");  // the sheet on the window, or on the list's bars only
+    QTest::newRow("vertical, window") << Qt::Vertical << true;
+    QTest::newRow("horizontal, window") << Qt::Horizontal << true;
+    QTest::newRow("vertical, one area") << Qt::Vertical << false;
+    QTest::newRow("horizontal, one area") << Qt::Horizontal << false;
 }
 
 // A list inside a window with the sheet: its scroll bar shows the track at the far end and the
@@ -27,9 +30,13 @@ void TestDarkLook::scrollBarsOfAWindowTakeTheDarkColours_data() {
 // draws its light default then).
 void TestDarkLook::scrollBarsOfAWindowTakeTheDarkColours() {
     QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, onWindow);
     QWidget window;
-    window.setStyleSheet(tidora::DarkScrollBarStyleSheet());
+    if (onWindow)
+        window.setStyleSheet(tidora::DarkScrollBarStyleSheet());
     auto* list = new QListWidget(&window);
+    if (!onWindow)
+        tidora::ApplyDarkScrollBars(*list);
     list->setGeometry(0, 0, 120, 120);
     list->setFlow(orientation == Qt::Vertical ? QListView::TopToBottom : QListView::LeftToRight);
     for (int i = 0; i < 100; ++i)
