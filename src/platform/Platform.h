@@ -125,6 +125,18 @@ public:
     // DeleteFileA: removes a non-directory (a link is removed as a link).
     virtual Status deleteFile(std::string_view path) = 0;
 
+    // One file row of a cleanup: deletes the file (as deleteFile) or moves it to the recycle bin
+    // (as moveToRecycleBin) after clearing its attributes. A folder standing at the path now is
+    // not the file that was chosen: it is left alone, its attributes included, and the call
+    // fails. A platform may do all of it in fewer steps than these calls take one by one.
+    virtual Status cleanFile(std::string_view path, bool toRecycleBin) {
+        if (entryKind(path) == EntryKind::Directory) {
+            return Status::Failure("a folder stands where the file was");
+        }
+        clearAttributes(path);
+        return toRecycleBin ? moveToRecycleBin(path) : deleteFile(path);
+    }
+
     // RemoveDirectoryA: removes an empty folder; never a link.
     virtual Status removeDirectory(std::string_view path) = 0;
 

@@ -79,6 +79,12 @@ private:
     ListedEntry* entry_ = nullptr;
 };
 
+// A name that stays inside its folder: no empty, "." or ".." name, no "/", ":" or NUL in it.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/:\0", 3)) == std::string_view::npos;
+}
+
 std::vector<std::string> SplitComponents(std::string_view text, bool& valid) {
     std::vector<std::string> parts;
     valid = true;
@@ -89,8 +95,7 @@ std::vector<std::string> SplitComponents(std::string_view text, bool& valid) {
             end = text.size();
         }
         std::string_view part = text.substr(pos, end - pos);
-        if (part.empty() || part == "." || part == ".." ||
-            part.find_first_of(std::string_view("/:\0", 3)) != std::string_view::npos) {
+        if (!IsPlainName(part)) {
             valid = false;
             return {};
         }
@@ -373,20 +378,64 @@ Result<EntryKind> PosixPlatform::entryKindIfKnown(std::string_view path) {
 
 // During a cleanup, a regular file that a running process holds open or mapped is in use and
 // stays, as Windows refuses to delete it.
-Status PosixPlatform::checkNotInUse(int dir, const std::string& leaf) {
-    struct stat st;
-    if (!openFiles_ || calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || !openFiles_->contains(st.st_dev, st.st_ino)) {
+Status PosixPlatform::checkNotInUse(const struct stat& object) const {
+    if (!openFiles_ || !S_ISREG(object.st_mode) ||
+        !openFiles_->contains(object.st_dev, object.st_ino)) {
         return Status::Success();
     }
     return Status::Failure(std::string(kFileInUseText));
 }
 
+FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Location& where,
+                                                   std::string& leaf, int& dir) {
+    std::optional<std::string> utf8;
+    std::string_view parent;
+    if (inCleanup_ && (utf8 = ProgramTextToUtf8(path))) {
+        std::string_view text = *utf8;
+        if (!text.empty() && text.back() == '\\') {
+            text.remove_suffix(1);
+        }
+        std::size_t separator = text.rfind('\\');
+        if (separator != std::string_view::npos) {
+            parent = text.substr(0, separator);
+            std::string_view name = text.substr(separator + 1);
+            if (keptFolder_ && parent == keptFolder_->parent && IsPlainName(name)) {
+                leaf = name;
+                where = keptFolder_->where;
+                where.path = JoinHostPath(where.path, leaf);
+                dir = keptFolder_->fd;
+                return FileDescriptor(*calls_, -1);
+            }
+        }
+    }
+    dir = openParent(path, LeafCase::Exact, where, leaf);
+    if (dir < 0 || !inCleanup_ || parent.empty()) {
+        return FileDescriptor(*calls_, dir);
+    }
+    forgetKeptFolder();
+    Location folder = where;
+    folder.path = HostParent(where.path);
+    keptFolder_ = KeptFolder{std::string(parent), folder, dir};
+    return FileDescriptor(*calls_, -1);
+}
+
+void PosixPlatform::forgetKeptFolder() {
+    if (keptFolder_) {
+        calls_->close(keptFolder_->fd);
+        keptFolder_.reset();
+    }
+}
+
 void PosixPlatform::beginCleanup() {
     openFiles_ = OpenFileSet::Read(*calls_);
+    inCleanup_ = true;
+    trash_.beginSession();
 }
 
 void PosixPlatform::endCleanup() {
+    trash_.endSession();
+    forgetKeptFolder();
+    inCleanup_ = false;
     openFiles_.reset();
 }
 
@@ -396,14 +445,21 @@ void PosixPlatform::endCleanup() {
 void PosixPlatform::clearAttributes(std::string_view) {}
 
 Status PosixPlatform::deleteFile(std::string_view path) {
+    return cleanFile(path, false);
+}
+
+// One row's file: one look at what stands there (no folder, nothing but a file or a link, not in
+// use), then one removal or one move, both relative to the row's folder.
+Status PosixPlatform::cleanFile(std::string_view path, bool toRecycleBin) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
-    if (!dir.valid()) {
+    int dir = -1;
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    if (dir < 0) {
         return where.isRoot ? Status::Failure(ErrorText(EISDIR)) : Errno();
     }
     struct stat st;
-    if (calls_->statAt(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return Errno();
     }
     if (S_ISDIR(st.st_mode)) {
@@ -412,21 +468,24 @@ Status PosixPlatform::deleteFile(std::string_view path) {
     if (!IsAddressableKind(st.st_mode)) {
         return Status::Failure(ErrorText(EINVAL));  // not a file the program could have listed
     }
-    if (Status free = checkNotInUse(dir.get(), leaf); !free) {
+    if (Status free = checkNotInUse(st); !free) {
         return free;
     }
-    return calls_->unlinkAt(dir.get(), leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
+    if (toRecycleBin) {
+        return trash_.move(dir, leaf, where.path, st);
+    }
+    return calls_->unlinkAt(dir, leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
 }
 
 Status PosixPlatform::removeDirectory(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
-    if (!dir.valid()) {
+    int dir = -1;
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    if (dir < 0) {
         return Errno();
     }
-    return calls_->unlinkAt(dir.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? Status::Success()
-                                                                        : Errno();
+    return calls_->unlinkAt(dir, leaf.c_str(), AT_REMOVEDIR) == 0 ? Status::Success() : Errno();
 }
 
 Status PosixPlatform::renameFile(std::string_view from, std::string_view to) {
@@ -590,14 +649,19 @@ void PosixPlatform::removeStaleTemporaries(const std::string& folder, const std:
 Status PosixPlatform::moveToRecycleBin(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
-    if (!dir.valid()) {
+    int dir = -1;
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    if (dir < 0) {
         return Errno();
     }
-    if (Status free = checkNotInUse(dir.get(), leaf); !free) {
+    struct stat st;
+    if (calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Errno();
+    }
+    if (Status free = checkNotInUse(st); !free) {
         return free;
     }
-    return trash_.move(dir.get(), leaf, where.path);
+    return trash_.move(dir, leaf, where.path, st);
 }
 
 Status PosixPlatform::emptyRecycleBin() {

@@ -39,6 +39,7 @@ public:
     std::optional<FoundEntry> findEntry(std::string_view path) override;
     void clearAttributes(std::string_view path) override;
     Status deleteFile(std::string_view path) override;
+    Status cleanFile(std::string_view path, bool toRecycleBin) override;
     Status removeDirectory(std::string_view path) override;
     Status renameFile(std::string_view from, std::string_view to) override;
     Result<std::vector<std::uint8_t>> readFile(std::string_view path) override;
@@ -95,7 +96,17 @@ private:
     // a file that vanished never takes another spelling's file with it.
     enum class LeafCase { Exact, Anywhere };
     int openParent(std::string_view path, LeafCase rule, Location& where, std::string& leaf);
-    Status checkNotInUse(int dir, const std::string& leaf);
+    Status checkNotInUse(const struct stat& object) const;
+
+    // The folder that holds a path's last component, for a removal. During a cleanup the folder
+    // of the previous row is kept open and reused while the rows lie in it, so a row costs no
+    // walk from the root; the kept descriptor was opened by that same no-follow walk, so it
+    // still means the real folder the walk reached even if a link takes its place later. `dir`
+    // is the descriptor to use, or -1 with errno set; the returned descriptor closes it when the
+    // cleanup does not keep it.
+    FileDescriptor openParentForRemoval(std::string_view path, Location& where, std::string& leaf,
+                                        int& dir);
+    void forgetKeptFolder();
     void removeStaleTemporaries(const std::string& folder, const std::string& leaf);
     std::string caselessPath(const std::string& root, const std::vector<std::string>& names);
     std::optional<std::string> environmentValue(std::string_view name) const;
@@ -105,6 +116,14 @@ private:
     MountTable mounts_;
     Trash trash_;
     std::optional<OpenFileSet> openFiles_;  // during a cleanup only
+    // The folder of the last row removed during a cleanup.
+    struct KeptFolder {
+        std::string parent;  // the row's path up to its last separator (UTF-8)
+        Location where;      // the folder's host path and drive
+        int fd = -1;
+    };
+    std::optional<KeptFolder> keptFolder_;
+    bool inCleanup_ = false;
     std::optional<std::string> programFolder_;
     bool programFolderIsNew_ = false;
 };
