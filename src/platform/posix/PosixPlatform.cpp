@@ -388,42 +388,107 @@ Status PosixPlatform::checkNotInUse(const struct stat& object) const {
 
 FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Location& where,
                                                    std::string& leaf, int& dir) {
-    std::optional<std::string> utf8;
-    std::string_view parent;
-    if (inCleanup_ && (utf8 = ProgramTextToUtf8(path))) {
-        std::string_view text = *utf8;
-        if (!text.empty() && text.back() == '\\') {
-            text.remove_suffix(1);
-        }
-        std::size_t separator = text.rfind('\\');
-        if (separator != std::string_view::npos) {
-            parent = text.substr(0, separator);
-            std::string_view name = text.substr(separator + 1);
-            if (keptFolder_ && parent == keptFolder_->parent && IsPlainName(name)) {
-                leaf = name;
-                where = keptFolder_->where;
-                where.path = JoinHostPath(where.path, leaf);
-                dir = keptFolder_->fd;
-                return FileDescriptor(*calls_, -1);
-            }
-        }
-    }
-    dir = openParent(path, LeafCase::Exact, where, leaf);
-    if (dir < 0 || !inCleanup_ || parent.empty()) {
+    if (!inCleanup_) {
+        dir = openParent(path, LeafCase::Exact, where, leaf);
         return FileDescriptor(*calls_, dir);
     }
-    forgetKeptFolder();
-    Location folder = where;
-    folder.path = HostParent(where.path);
-    keptFolder_ = KeptFolder{std::string(parent), folder, dir};
-    return FileDescriptor(*calls_, -1);
+    dir = -1;
+    FileDescriptor none(*calls_, -1);
+    auto utf8 = ProgramTextToUtf8(path);
+    int drive = utf8 && utf8->size() >= 3 && (*utf8)[1] == ':' && (*utf8)[2] == '\\'
+                    ? DriveIndex((*utf8)[0])
+                    : -1;
+    if (drive < 0 || config_.drives[drive].root.empty()) {
+        errno = ENOENT;
+        return none;
+    }
+    std::string_view rest = std::string_view(*utf8).substr(3);
+    if (!rest.empty() && rest.back() == '\\') {
+        rest.remove_suffix(1);
+    }
+    where = Location{config_.drives[drive].root, drive, rest.empty()};
+    if (where.isRoot) {
+        errno = EBUSY;
+        return none;
+    }
+    std::size_t separator = rest.rfind('\\');
+    std::string_view parent =
+        separator == std::string_view::npos ? std::string_view() : rest.substr(0, separator);
+    std::string_view name = separator == std::string_view::npos ? rest : rest.substr(separator + 1);
+    if (!IsPlainName(name)) {
+        errno = ENOENT;
+        return none;
+    }
+    dir = keepFolders(drive, parent);
+    if (dir >= 0) {
+        leaf = name;
+        where.path = JoinHostPath(kept_.hostFolder, leaf);
+    }
+    return none;
 }
 
-void PosixPlatform::forgetKeptFolder() {
-    if (keptFolder_) {
-        calls_->close(keptFolder_->fd);
-        keptFolder_.reset();
+// Makes the kept folders those from the drive's root down to `parent` (components separated by
+// "\", empty for the root itself) and returns the deepest one's descriptor, or -1 with errno
+// set. Folders already kept on the way are reused; the others are opened as openParent opens
+// them, one step at a time from the one above, never through a link. After a failure the
+// folders that could be opened stay kept: each is still a real folder on the way.
+int PosixPlatform::keepFolders(int drive, std::string_view parent) {
+    if (kept_.drive == drive && kept_.fds.size() == kept_.names.size() + 1 &&
+        parent == kept_.parent) {
+        return kept_.fds.back();
     }
+    bool valid = true;
+    std::vector<std::string> names;
+    if (!parent.empty()) {
+        names = SplitComponents(parent, valid);
+    }
+    if (!valid) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::size_t same = 0;  // how many kept descriptors lie on the new way
+    if (kept_.drive == drive && !kept_.fds.empty()) {
+        same = 1;
+        while (same < kept_.fds.size() && same - 1 < names.size() &&
+               kept_.names[same - 1] == names[same - 1]) {
+            ++same;
+        }
+    }
+    while (kept_.fds.size() > same) {
+        calls_->close(kept_.fds.back());
+        kept_.fds.pop_back();
+    }
+    kept_.drive = drive;
+    kept_.names = std::move(names);
+    kept_.parent = parent;
+    constexpr int kStep = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+    if (kept_.fds.empty()) {
+        int root = calls_->openAt(AT_FDCWD, config_.drives[drive].root.c_str(), kStep);
+        if (root < 0) {
+            return -1;
+        }
+        kept_.fds.push_back(root);
+    }
+    while (kept_.fds.size() < kept_.names.size() + 1) {
+        int next =
+            calls_->openAt(kept_.fds.back(), kept_.names[kept_.fds.size() - 1].c_str(), kStep);
+        if (next < 0) {
+            return -1;
+        }
+        kept_.fds.push_back(next);
+    }
+    kept_.hostFolder = config_.drives[drive].root;
+    for (const std::string& name : kept_.names) {
+        kept_.hostFolder = JoinHostPath(kept_.hostFolder, name);
+    }
+    return kept_.fds.back();
+}
+
+void PosixPlatform::forgetKeptFolders() {
+    for (int fd : kept_.fds) {
+        calls_->close(fd);
+    }
+    kept_ = KeptFolders{};
 }
 
 void PosixPlatform::beginCleanup() {
@@ -434,7 +499,7 @@ void PosixPlatform::beginCleanup() {
 
 void PosixPlatform::endCleanup() {
     trash_.endSession();
-    forgetKeptFolder();
+    forgetKeptFolders();
     inCleanup_ = false;
     openFiles_.reset();
 }

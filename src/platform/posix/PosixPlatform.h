@@ -106,7 +106,8 @@ private:
     // cleanup does not keep it.
     FileDescriptor openParentForRemoval(std::string_view path, Location& where, std::string& leaf,
                                         int& dir);
-    void forgetKeptFolder();
+    int keepFolders(int drive, std::string_view parent);
+    void forgetKeptFolders();
     void removeStaleTemporaries(const std::string& folder, const std::string& leaf);
     std::string caselessPath(const std::string& root, const std::vector<std::string>& names);
     std::optional<std::string> environmentValue(std::string_view name) const;
@@ -116,13 +117,18 @@ private:
     MountTable mounts_;
     Trash trash_;
     std::optional<OpenFileSet> openFiles_;  // during a cleanup only
-    // The folder of the last row removed during a cleanup.
-    struct KeptFolder {
-        std::string parent;  // the row's path up to its last separator (UTF-8)
-        Location where;      // the folder's host path and drive
-        int fd = -1;
+    // During a cleanup: the folders from a drive's root down to the last row's folder, each
+    // opened relative to the one above it without following a link, kept open so that the next
+    // rows in them or below them cost no walk from the root.
+    struct KeptFolders {
+        int drive = -1;
+        std::string parent;              // the last row's path below the root, up to its last
+                                         // separator (UTF-8)
+        std::vector<std::string> names;  // the components of `parent`
+        std::vector<int> fds;            // the root's descriptor, then one per name opened
+        std::string hostFolder;          // the deepest folder's host path
     };
-    std::optional<KeptFolder> keptFolder_;
+    KeptFolders kept_;
     bool inCleanup_ = false;
     std::optional<std::string> programFolder_;
     bool programFolderIsNew_ = false;
