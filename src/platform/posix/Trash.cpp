@@ -86,25 +86,31 @@ void Trash::endSession() {
 
 Status Trash::move(int dir, const std::string& name, const std::string& hostPath,
                    const struct stat& object) {
-    std::unique_ptr<OpenTrash> fresh;
-    OpenTrash* trash = nullptr;
     auto kept = std::find_if(kept_.begin(), kept_.end(),
                              [&](const auto& one) { return one->device == object.st_dev; });
     if (kept != kept_.end()) {
-        trash = kept->get();
-    } else {
-        Status failure = Status::Success();
-        fresh = openTrash(hostPath, object.st_dev, failure);
-        if (!fresh) {
-            return failure;
+        bool trashGone = false;
+        Status moved = moveInto(**kept, dir, name, hostPath, S_ISDIR(object.st_mode), trashGone);
+        if (moved) {
+            return moved;
         }
-        trash = fresh.get();
+        // The trash may have changed since it was looked at: it is looked at afresh, and when
+        // its folders are what failed, while the object still stands where it was, the move is
+        // tried once more.
+        kept_.erase(kept);
+        if (!trashGone) {
+            return moved;
+        }
     }
-    Status moved = moveInto(*trash, dir, name, hostPath, S_ISDIR(object.st_mode));
-    if (!moved && kept != kept_.end()) {
-        kept_.erase(kept);  // the trash may have changed: look at it afresh next time
-    } else if (moved && fresh && inSession_) {
-        kept_.push_back(std::move(fresh));
+    Status failure = Status::Success();
+    std::unique_ptr<OpenTrash> trash = openTrash(hostPath, object.st_dev, failure);
+    if (!trash) {
+        return failure;
+    }
+    bool trashGone = false;
+    Status moved = moveInto(*trash, dir, name, hostPath, S_ISDIR(object.st_mode), trashGone);
+    if (moved && inSession_) {
+        kept_.push_back(std::move(trash));
     }
     return moved;
 }
@@ -209,7 +215,7 @@ bool Trash::ensureFolder(const std::string& path, bool createParents) {
 }
 
 Status Trash::moveInto(OpenTrash& trash, int dir, const std::string& name,
-                       const std::string& hostPath, bool folder) {
+                       const std::string& hostPath, bool folder, bool& trashGone) {
     std::string text = TrashInfoText(hostPath, clock_());
     int& next = trash.nextNumber[name];
     for (int n = std::max(next, 1); n < kMaxNumber; ++n) {
@@ -224,6 +230,7 @@ Status Trash::moveInto(OpenTrash& trash, int dir, const std::string& name,
             if (errno == EEXIST) {
                 continue;
             }
+            trashGone = errno == ENOENT;  // the info folder is no more
             return Status::Failure(ErrorText(errno));
         }
         long count = calls_.write(fd.get(), text.data(), text.size());
@@ -239,6 +246,9 @@ Status Trash::moveInto(OpenTrash& trash, int dir, const std::string& name,
         // The record stays only with an object in the trash that it describes.
         if (!moved.inTrash) {
             calls_.unlinkAt(trash.info.get(), record.c_str(), 0);
+            struct stat st;
+            trashGone = moved.status.missing &&
+                        calls_.statAt(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         }
         if (!moved.nameTaken) {
             if (!moved.inTrash) {

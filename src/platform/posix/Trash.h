@@ -64,8 +64,9 @@ private:
     std::optional<std::string> volumeTrash(const std::string& hostPath, dev_t device,
                                            std::string& error);
     bool ensureFolder(const std::string& path, bool createParents);
+    // `trashGone` tells a failure that came from the trash's folders having gone.
     Status moveInto(OpenTrash& trash, int dir, const std::string& name, const std::string& hostPath,
-                    bool folder);
+                    bool folder, bool& trashGone);
     // One attempt to move an object under one name of the trash.
     struct Move {
         Status status;
