@@ -115,6 +115,19 @@ int DriveIndex(char letter) {
     return -1;
 }
 
+// The drive of a path "X:\\rest" (UTF-8) and its rest without a final "\\"; -1 when the path
+// names no drive.
+int DriveAndRest(const std::optional<std::string>& utf8, std::string_view& rest) {
+    if (!utf8 || utf8->size() < 3 || (*utf8)[1] != ':' || (*utf8)[2] != '\\') {
+        return -1;
+    }
+    rest = std::string_view(*utf8).substr(3);
+    if (!rest.empty() && rest.back() == '\\') {
+        rest.remove_suffix(1);
+    }
+    return DriveIndex((*utf8)[0]);
+}
+
 LocalTime HostLocalTime() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -295,18 +308,13 @@ std::optional<FoundEntry> PosixPlatform::findEntry(std::string_view path) {
 int PosixPlatform::openParent(std::string_view path, LeafCase rule, Location& where,
                               std::string& leaf) {
     auto utf8 = ProgramTextToUtf8(path);
-    int drive = utf8 && utf8->size() >= 3 && (*utf8)[1] == ':' && (*utf8)[2] == '\\'
-                    ? DriveIndex((*utf8)[0])
-                    : -1;
+    std::string_view rest;
+    int drive = DriveAndRest(utf8, rest);
     if (drive < 0 || config_.drives[drive].root.empty()) {
         errno = ENOENT;
         return -1;
     }
     const std::string& root = config_.drives[drive].root;
-    std::string_view rest = std::string_view(*utf8).substr(3);
-    if (!rest.empty() && rest.back() == '\\') {
-        rest.remove_suffix(1);
-    }
     where = Location{root, drive, rest.empty()};
     if (where.isRoot) {
         errno = EBUSY;
@@ -395,16 +403,11 @@ FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Locati
     dir = -1;
     FileDescriptor none(*calls_, -1);
     auto utf8 = ProgramTextToUtf8(path);
-    int drive = utf8 && utf8->size() >= 3 && (*utf8)[1] == ':' && (*utf8)[2] == '\\'
-                    ? DriveIndex((*utf8)[0])
-                    : -1;
+    std::string_view rest;
+    int drive = DriveAndRest(utf8, rest);
     if (drive < 0 || config_.drives[drive].root.empty()) {
         errno = ENOENT;
         return none;
-    }
-    std::string_view rest = std::string_view(*utf8).substr(3);
-    if (!rest.empty() && rest.back() == '\\') {
-        rest.remove_suffix(1);
     }
     where = Location{config_.drives[drive].root, drive, rest.empty()};
     if (where.isRoot) {
