@@ -170,7 +170,9 @@ public:
     // A cleanup of many rows starts and ends. Between the two calls the platform may answer from
     // what it learnt once at the start: on posix, which regular files running processes hold
     // open or mapped, so that deleteFile and moveToRecycleBin refuse them ("in use") as Windows
-    // does. Outside a cleanup no such refusal happens.
+    // does. Outside a cleanup no such refusal happens. It may also keep open what the rows share
+    // (on posix the folders down to the last row's folder, and the trash folders), so that a row
+    // costs only its own removal.
     virtual void beginCleanup() {}
     virtual void endCleanup() {}
 

@@ -22,7 +22,7 @@ constexpr std::size_t kSecondFileRow = 3;
 
 struct DuringRunCase {
     const char* what;
-    std::vector<const char*> rows;  // file rows, cleaned in this order
+    std::vector<const char*> rows;         // file rows, cleaned in this order
     std::function<void(Sandbox&)> change;  // just before the second row is cleaned
     // Where the files chosen in the second and later rows stand after the change: each is gone,
     // or its row has a failure line.
@@ -162,8 +162,8 @@ TEST_F(CleanupFixture, TrashFoldersRemovedMidRunAreMadeAgain) {
             fs::remove_all(trashFolder() + "/info");
         }
     };
-    EXPECT_EQ(run(kRecycleMode), (std::vector<std::string>{Line(CleanupText::Start),
-                                                            Line(CleanupText::Finished)}));
+    EXPECT_EQ(run(kRecycleMode),
+              (std::vector<std::string>{Line(CleanupText::Start), Line(CleanupText::Finished)}));
     EXPECT_FALSE(exists("C:\\Temp\\b.tmp"));
     EXPECT_TRUE(inTrash("b.tmp"));
     EXPECT_TRUE(fs::exists(trashFolder() + "/info/b.tmp.trashinfo"));

@@ -115,7 +115,7 @@ int DriveIndex(char letter) {
     return -1;
 }
 
-// The drive of a path "X:\\rest" (UTF-8) and its rest without a final "\\"; -1 when the path
+// The drive of a path "X:\rest" (UTF-8) and its rest without a final "\"; -1 when the path
 // names no drive.
 int DriveAndRest(const std::optional<std::string>& utf8, std::string_view& rest) {
     if (!utf8 || utf8->size() < 3 || (*utf8)[1] != ':' || (*utf8)[2] != '\\') {

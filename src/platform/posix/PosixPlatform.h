@@ -30,6 +30,7 @@ public:
     // `calls` defaults to the real system calls, `mounts` to the host's mount table.
     explicit PosixPlatform(HostConfig config, std::shared_ptr<SystemCalls> calls = nullptr,
                            std::optional<MountTable> mounts = std::nullopt);
+    ~PosixPlatform() override { forgetKeptFolders(); }
     PosixPlatform(const PosixPlatform&) = delete;
     PosixPlatform& operator=(const PosixPlatform&) = delete;
 
