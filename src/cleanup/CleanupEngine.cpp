@@ -78,30 +78,30 @@ private:
         std::string_view path = row.pathOrName;
         if (!mayTouch(row)) {
             // Say why in the program's own words: it is no rights problem.
-            const bool keptForInside = row.isFolder && recycling_;
-            sink_.addLogLine(keptForInside ? KeptFolderLine(platform_, path)
-                                           : FailureLine(platform_, path));
-        } else {
-            platform_.clearAttributes(path);
-            bool done = recycling_ ? recycle(row) : remove(row);
-            if (!done && stillThere(path)) {
-                sink_.addLogLine(FailureLine(platform_, path));
-            }
+            sink_.addLogLine(KeptFolderLine(platform_, path));
+        } else if (!act(row) && stillThere(path)) {
+            sink_.addLogLine(FailureLine(platform_, path));
         }
         if (recycling_) {
             advance();
         }
     }
 
-    // A folder now standing at a file row's path is not the user's choice: it is neither moved
-    // (which would take its contents along) nor even has its attributes changed. A folder that
-    // goes to the recycle bin whole must not take along a row the user left unchecked or a
-    // protection rule holds back: the user chose none of those.
+    // A folder now standing at a file row's path is not the user's choice: the platform leaves it
+    // alone, attributes included, as it looks at the path anyway. A folder that goes to the
+    // recycle bin whole must not take along a row the user left unchecked or a protection rule
+    // holds back: the user chose none of those.
     bool mayTouch(const tfinded& row) const {
+        return !row.isFolder || !recycling_ || !AnyInside(unchosen_, row.pathOrName);
+    }
+
+    // True when the row's object is gone or in the recycle bin.
+    bool act(const tfinded& row) {
         if (!row.isFolder) {
-            return platform_.entryKind(row.pathOrName) != EntryKind::Directory;
+            return platform_.cleanFile(row.pathOrName, recycling_).ok;
         }
-        return !recycling_ || !AnyInside(unchosen_, row.pathOrName);
+        platform_.clearAttributes(row.pathOrName);
+        return recycling_ ? recycleFolder(row) : removeFolder(row);
     }
 
     // Only a path that certainly holds nothing is gone: when the system cannot tell (a folder
@@ -111,19 +111,13 @@ private:
     }
 
     // A folder is removed only when empty; what the search did not list stays.
-    bool remove(const tfinded& row) {
-        return row.isFolder ? platform_.removeDirectory(row.pathOrName).ok
-                            : platform_.deleteFile(row.pathOrName).ok;
-    }
+    bool removeFolder(const tfinded& row) { return platform_.removeDirectory(row.pathOrName).ok; }
 
     // A folder goes as one object, named without its final "\"; the platform moves it only while
     // it is empty, so what the search did not list stays, as in direct deletion. Rows hit by a
     // stop request are still folders: the request only keeps the next row from running.
-    bool recycle(const tfinded& row) {
-        if (row.isFolder) {
-            return MoveToRecycleBin(platform_, ExcludeTrailingPathDelimiter(row.pathOrName));
-        }
-        return MoveToRecycleBin(platform_, row.pathOrName);
+    bool recycleFolder(const tfinded& row) {
+        return MoveToRecycleBin(platform_, ExcludeTrailingPathDelimiter(row.pathOrName));
     }
 
     Platform& platform_;

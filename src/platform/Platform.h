@@ -171,6 +171,18 @@ public:
     // DeleteFileA: removes a non-directory (a link is removed as a link).
     virtual Status deleteFile(std::string_view path) = 0;
 
+    // One file row of a cleanup: deletes the file (as deleteFile) or moves it to the recycle bin
+    // (as moveToRecycleBin) after clearing its attributes. A folder standing at the path now is
+    // not the file that was chosen: it is left alone, its attributes included, and the call
+    // fails. A platform may do all of it in fewer steps than these calls take one by one.
+    virtual Status cleanFile(std::string_view path, bool toRecycleBin) {
+        if (entryKind(path) == EntryKind::Directory) {
+            return Status::Failure("a folder stands where the file was");
+        }
+        clearAttributes(path);
+        return toRecycleBin ? moveToRecycleBin(path) : deleteFile(path);
+    }
+
     // RemoveDirectoryA: removes an empty folder; never a link.
     virtual Status removeDirectory(std::string_view path) = 0;
 
@@ -204,7 +216,9 @@ public:
     // A cleanup of many rows starts and ends. Between the two calls the platform may answer from
     // what it learnt once at the start: on posix, which regular files running processes hold
     // open or mapped, so that deleteFile and moveToRecycleBin refuse them ("in use") as Windows
-    // does. Outside a cleanup no such refusal happens.
+    // does. Outside a cleanup no such refusal happens. It may also keep open what the rows share
+    // (on posix the folders down to the last row's folder, and the trash folders), so that a row
+    // costs only its own removal.
     virtual void beginCleanup() {}
     virtual void endCleanup() {}
 

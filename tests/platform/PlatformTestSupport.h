@@ -37,6 +37,15 @@ class FailingCalls : public posix::SystemCalls {
 public:
     int renameError = 0;
     int writeError = 0;
+    std::string unremovable;  // a name whose removal fails with EBUSY, as a mount point's does
+
+    int unlinkAt(int dir, const char* path, int flags) override {
+        if (!unremovable.empty() && unremovable == path) {
+            errno = EBUSY;
+            return -1;
+        }
+        return SystemCalls::unlinkAt(dir, path, flags);
+    }
 
     int renameAt(int fromDir, const char* from, int toDir, const char* to,
                  unsigned flags) override {

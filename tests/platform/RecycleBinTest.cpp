@@ -134,6 +134,9 @@ TEST_F(RecycleBinTest, EmptyingRemovesEverythingAndFollowsNoLink) {
     std::ofstream(files() + "/dir/ro/f.tmp") << "x";
     std::ofstream(info() + "/dir.trashinfo") << "[Trash Info]\nPath=/dir\n";
     std::filesystem::create_symlink(outside.hostPath("C:\\"), files() + "/dir/link");
+    // An entry that is itself a link to a folder goes as a link, with its record after it.
+    std::filesystem::create_directory_symlink(outside.hostPath("C:\\"), files() + "/toplink");
+    std::ofstream(info() + "/toplink.trashinfo") << "[Trash Info]\nPath=/toplink\n";
     ::chmod((files() + "/dir/ro").c_str(), 0500);
     std::ofstream(files() + "/orphan") << "no record";
 
@@ -142,6 +145,22 @@ TEST_F(RecycleBinTest, EmptyingRemovesEverythingAndFollowsNoLink) {
     EXPECT_TRUE(HostNames(info()).empty());
     EXPECT_EQ(outside.content("C:\\precious.doc"), "keep");
     EXPECT_TRUE(platform.emptyRecycleBin());  // an empty bin is no error
+}
+
+// Each entry's file goes before its record: a file that cannot be removed keeps the record that
+// makes it restorable, and the emptying says it failed.
+TEST_F(RecycleBinTest, AnEntryThatCannotBeRemovedKeepsItsRecord) {
+    file("C:\\stuck.tmp");
+    file("C:\\gone.tmp");
+    auto calls = std::make_shared<FailingCalls>();
+    calls->unremovable = "stuck.tmp";
+    auto platform = WithCalls(*this, calls);
+    ASSERT_TRUE(platform->moveToRecycleBin("C:\\stuck.tmp"));
+    ASSERT_TRUE(platform->moveToRecycleBin("C:\\gone.tmp"));
+
+    EXPECT_FALSE(platform->emptyRecycleBin());
+    EXPECT_EQ(HostNames(files()), (std::vector<std::string>{"stuck.tmp"}));
+    EXPECT_EQ(HostNames(info()), (std::vector<std::string>{"stuck.tmp.trashinfo"}));
 }
 
 // A .trashinfo's name is all the emptying knows of its file. "..trashinfo" and

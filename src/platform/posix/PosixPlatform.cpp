@@ -79,6 +79,12 @@ private:
     ListedEntry* entry_ = nullptr;
 };
 
+// A name that stays inside its folder: no empty, "." or ".." name, no "/", ":" or NUL in it.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/:\0", 3)) == std::string_view::npos;
+}
+
 std::vector<std::string> SplitComponents(std::string_view text, bool& valid) {
     std::vector<std::string> parts;
     valid = true;
@@ -89,8 +95,7 @@ std::vector<std::string> SplitComponents(std::string_view text, bool& valid) {
             end = text.size();
         }
         std::string_view part = text.substr(pos, end - pos);
-        if (part.empty() || part == "." || part == ".." ||
-            part.find_first_of(std::string_view("/:\0", 3)) != std::string_view::npos) {
+        if (!IsPlainName(part)) {
             valid = false;
             return {};
         }
@@ -108,6 +113,19 @@ int DriveIndex(char letter) {
         return letter - 'A';
     }
     return -1;
+}
+
+// The drive of a path "X:\rest" (UTF-8) and its rest without a final "\"; -1 when the path
+// names no drive.
+int DriveAndRest(const std::optional<std::string>& utf8, std::string_view& rest) {
+    if (!utf8 || utf8->size() < 3 || (*utf8)[1] != ':' || (*utf8)[2] != '\\') {
+        return -1;
+    }
+    rest = std::string_view(*utf8).substr(3);
+    if (!rest.empty() && rest.back() == '\\') {
+        rest.remove_suffix(1);
+    }
+    return DriveIndex((*utf8)[0]);
 }
 
 LocalTime HostLocalTime() {
@@ -290,18 +308,13 @@ std::optional<FoundEntry> PosixPlatform::findEntry(std::string_view path) {
 int PosixPlatform::openParent(std::string_view path, LeafCase rule, Location& where,
                               std::string& leaf) {
     auto utf8 = ProgramTextToUtf8(path);
-    int drive = utf8 && utf8->size() >= 3 && (*utf8)[1] == ':' && (*utf8)[2] == '\\'
-                    ? DriveIndex((*utf8)[0])
-                    : -1;
+    std::string_view rest;
+    int drive = DriveAndRest(utf8, rest);
     if (drive < 0 || config_.drives[drive].root.empty()) {
         errno = ENOENT;
         return -1;
     }
     const std::string& root = config_.drives[drive].root;
-    std::string_view rest = std::string_view(*utf8).substr(3);
-    if (!rest.empty() && rest.back() == '\\') {
-        rest.remove_suffix(1);
-    }
     where = Location{root, drive, rest.empty()};
     if (where.isRoot) {
         errno = EBUSY;
@@ -373,20 +386,124 @@ Result<EntryKind> PosixPlatform::entryKindIfKnown(std::string_view path) {
 
 // During a cleanup, a regular file that a running process holds open or mapped is in use and
 // stays, as Windows refuses to delete it.
-Status PosixPlatform::checkNotInUse(int dir, const std::string& leaf) {
-    struct stat st;
-    if (!openFiles_ || calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || !openFiles_->contains(st.st_dev, st.st_ino)) {
+Status PosixPlatform::checkNotInUse(const struct stat& object) const {
+    if (!openFiles_ || !S_ISREG(object.st_mode) ||
+        !openFiles_->contains(object.st_dev, object.st_ino)) {
         return Status::Success();
     }
     return Status::Failure(std::string(kFileInUseText));
 }
 
+FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Location& where,
+                                                   std::string& leaf, int& dir) {
+    if (!inCleanup_) {
+        dir = openParent(path, LeafCase::Exact, where, leaf);
+        return FileDescriptor(*calls_, dir);
+    }
+    dir = -1;
+    FileDescriptor none(*calls_, -1);
+    auto utf8 = ProgramTextToUtf8(path);
+    std::string_view rest;
+    int drive = DriveAndRest(utf8, rest);
+    if (drive < 0 || config_.drives[drive].root.empty()) {
+        errno = ENOENT;
+        return none;
+    }
+    where = Location{config_.drives[drive].root, drive, rest.empty()};
+    if (where.isRoot) {
+        errno = EBUSY;
+        return none;
+    }
+    std::size_t separator = rest.rfind('\\');
+    std::string_view parent =
+        separator == std::string_view::npos ? std::string_view() : rest.substr(0, separator);
+    std::string_view name = separator == std::string_view::npos ? rest : rest.substr(separator + 1);
+    if (!IsPlainName(name)) {
+        errno = ENOENT;
+        return none;
+    }
+    dir = keepFolders(drive, parent);
+    if (dir >= 0) {
+        leaf = name;
+        where.path = JoinHostPath(kept_.hostFolder, leaf);
+    }
+    return none;
+}
+
+// Makes the kept folders those from the drive's root down to `parent` (components separated by
+// "\", empty for the root itself) and returns the deepest one's descriptor, or -1 with errno
+// set. Folders already kept on the way are reused; the others are opened as openParent opens
+// them, one step at a time from the one above, never through a link. After a failure the
+// folders that could be opened stay kept: each is still a real folder on the way.
+int PosixPlatform::keepFolders(int drive, std::string_view parent) {
+    if (kept_.drive == drive && kept_.fds.size() == kept_.names.size() + 1 &&
+        parent == kept_.parent) {
+        return kept_.fds.back();
+    }
+    bool valid = true;
+    std::vector<std::string> names;
+    if (!parent.empty()) {
+        names = SplitComponents(parent, valid);
+    }
+    if (!valid) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::size_t same = 0;  // how many kept descriptors lie on the new way
+    if (kept_.drive == drive && !kept_.fds.empty()) {
+        same = 1;
+        while (same < kept_.fds.size() && same - 1 < names.size() &&
+               kept_.names[same - 1] == names[same - 1]) {
+            ++same;
+        }
+    }
+    while (kept_.fds.size() > same) {
+        calls_->close(kept_.fds.back());
+        kept_.fds.pop_back();
+    }
+    kept_.drive = drive;
+    kept_.names = std::move(names);
+    kept_.parent = parent;
+    constexpr int kStep = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+    if (kept_.fds.empty()) {
+        int root = calls_->openAt(AT_FDCWD, config_.drives[drive].root.c_str(), kStep);
+        if (root < 0) {
+            return -1;
+        }
+        kept_.fds.push_back(root);
+    }
+    while (kept_.fds.size() < kept_.names.size() + 1) {
+        int next =
+            calls_->openAt(kept_.fds.back(), kept_.names[kept_.fds.size() - 1].c_str(), kStep);
+        if (next < 0) {
+            return -1;
+        }
+        kept_.fds.push_back(next);
+    }
+    kept_.hostFolder = config_.drives[drive].root;
+    for (const std::string& name : kept_.names) {
+        kept_.hostFolder = JoinHostPath(kept_.hostFolder, name);
+    }
+    return kept_.fds.back();
+}
+
+void PosixPlatform::forgetKeptFolders() {
+    for (int fd : kept_.fds) {
+        calls_->close(fd);
+    }
+    kept_ = KeptFolders{};
+}
+
 void PosixPlatform::beginCleanup() {
     openFiles_ = OpenFileSet::Read(*calls_);
+    inCleanup_ = true;
+    trash_.beginSession();
 }
 
 void PosixPlatform::endCleanup() {
+    trash_.endSession();
+    forgetKeptFolders();
+    inCleanup_ = false;
     openFiles_.reset();
 }
 
@@ -396,14 +513,21 @@ void PosixPlatform::endCleanup() {
 void PosixPlatform::clearAttributes(std::string_view) {}
 
 Status PosixPlatform::deleteFile(std::string_view path) {
+    return cleanFile(path, false);
+}
+
+// One row's file: one look at what stands there (no folder, nothing but a file or a link, not in
+// use), then one removal or one move, both relative to the row's folder.
+Status PosixPlatform::cleanFile(std::string_view path, bool toRecycleBin) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
-    if (!dir.valid()) {
+    int dir = -1;
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    if (dir < 0) {
         return where.isRoot ? Status::Failure(ErrorText(EISDIR)) : Errno();
     }
     struct stat st;
-    if (calls_->statAt(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return Errno();
     }
     if (S_ISDIR(st.st_mode)) {
@@ -412,21 +536,24 @@ Status PosixPlatform::deleteFile(std::string_view path) {
     if (!IsAddressableKind(st.st_mode)) {
         return Status::Failure(ErrorText(EINVAL));  // not a file the program could have listed
     }
-    if (Status free = checkNotInUse(dir.get(), leaf); !free) {
+    if (Status free = checkNotInUse(st); !free) {
         return free;
     }
-    return calls_->unlinkAt(dir.get(), leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
+    if (toRecycleBin) {
+        return trash_.move(dir, leaf, where.path, st);
+    }
+    return calls_->unlinkAt(dir, leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
 }
 
 Status PosixPlatform::removeDirectory(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
-    if (!dir.valid()) {
+    int dir = -1;
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    if (dir < 0) {
         return Errno();
     }
-    return calls_->unlinkAt(dir.get(), leaf.c_str(), AT_REMOVEDIR) == 0 ? Status::Success()
-                                                                        : Errno();
+    return calls_->unlinkAt(dir, leaf.c_str(), AT_REMOVEDIR) == 0 ? Status::Success() : Errno();
 }
 
 Status PosixPlatform::renameFile(std::string_view from, std::string_view to) {
@@ -590,14 +717,19 @@ void PosixPlatform::removeStaleTemporaries(const std::string& folder, const std:
 Status PosixPlatform::moveToRecycleBin(std::string_view path) {
     Location where;
     std::string leaf;
-    FileDescriptor dir(*calls_, openParent(path, LeafCase::Exact, where, leaf));
-    if (!dir.valid()) {
+    int dir = -1;
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    if (dir < 0) {
         return Errno();
     }
-    if (Status free = checkNotInUse(dir.get(), leaf); !free) {
+    struct stat st;
+    if (calls_->statAt(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Errno();
+    }
+    if (Status free = checkNotInUse(st); !free) {
         return free;
     }
-    return trash_.move(dir.get(), leaf, where.path);
+    return trash_.move(dir, leaf, where.path, st);
 }
 
 Status PosixPlatform::emptyRecycleBin() {

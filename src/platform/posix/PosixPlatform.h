@@ -30,6 +30,7 @@ public:
     // `calls` defaults to the real system calls, `mounts` to the host's mount table.
     explicit PosixPlatform(HostConfig config, std::shared_ptr<SystemCalls> calls = nullptr,
                            std::optional<MountTable> mounts = std::nullopt);
+    ~PosixPlatform() override { forgetKeptFolders(); }
     PosixPlatform(const PosixPlatform&) = delete;
     PosixPlatform& operator=(const PosixPlatform&) = delete;
 
@@ -40,6 +41,7 @@ public:
     std::optional<FoundEntry> findEntry(std::string_view path) override;
     void clearAttributes(std::string_view path) override;
     Status deleteFile(std::string_view path) override;
+    Status cleanFile(std::string_view path, bool toRecycleBin) override;
     Status removeDirectory(std::string_view path) override;
     Status renameFile(std::string_view from, std::string_view to) override;
     Result<std::vector<std::uint8_t>> readFile(std::string_view path) override;
@@ -96,7 +98,18 @@ private:
     // a file that vanished never takes another spelling's file with it.
     enum class LeafCase { Exact, Anywhere };
     int openParent(std::string_view path, LeafCase rule, Location& where, std::string& leaf);
-    Status checkNotInUse(int dir, const std::string& leaf);
+    Status checkNotInUse(const struct stat& object) const;
+
+    // The folder that holds a path's last component, for a removal. During a cleanup the folder
+    // of the previous row is kept open and reused while the rows lie in it, so a row costs no
+    // walk from the root; the kept descriptor was opened by that same no-follow walk, so it
+    // still means the real folder the walk reached even if a link takes its place later. `dir`
+    // is the descriptor to use, or -1 with errno set; the returned descriptor closes it when the
+    // cleanup does not keep it.
+    FileDescriptor openParentForRemoval(std::string_view path, Location& where, std::string& leaf,
+                                        int& dir);
+    int keepFolders(int drive, std::string_view parent);
+    void forgetKeptFolders();
     void removeStaleTemporaries(const std::string& folder, const std::string& leaf);
     std::string caselessPath(const std::string& root, const std::vector<std::string>& names);
     std::optional<std::string> environmentValue(std::string_view name) const;
@@ -106,6 +119,19 @@ private:
     MountTable mounts_;
     Trash trash_;
     std::optional<OpenFileSet> openFiles_;  // during a cleanup only
+    // During a cleanup: the folders from a drive's root down to the last row's folder, each
+    // opened relative to the one above it without following a link, kept open so that the next
+    // rows in them or below them cost no walk from the root.
+    struct KeptFolders {
+        int drive = -1;
+        std::string parent;              // the last row's path below the root, up to its last
+                                         // separator (UTF-8)
+        std::vector<std::string> names;  // the components of `parent`
+        std::vector<int> fds;            // the root's descriptor, then one per name opened
+        std::string hostFolder;          // the deepest folder's host path
+    };
+    KeptFolders kept_;
+    bool inCleanup_ = false;
     std::optional<std::string> programFolder_;
     bool programFolderIsNew_ = false;
 };

@@ -71,6 +71,9 @@ public:
     FileDescriptor(SystemCalls& calls, int fd) : calls_(calls), fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : calls_(other.calls_), fd_(other.fd_) {
+        other.fd_ = -1;
+    }
     ~FileDescriptor() { reset(); }
 
     int get() const { return fd_; }

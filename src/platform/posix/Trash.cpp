@@ -1,8 +1,10 @@
 #include "platform/posix/Trash.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -11,6 +13,9 @@ namespace tidora::posix {
 namespace {
 
 const char kTrashInfoSuffix[] = ".trashinfo";
+
+// How many objects of one name the trash takes: "a.txt", "a.txt.2", ... up to this.
+constexpr int kMaxNumber = 10000;
 
 // The status for a failed call: "missing" only when the object does not exist.
 Status SystemFailure(int error) {
@@ -66,17 +71,80 @@ Trash::Trash(SystemCalls& calls, const HostConfig& config, const MountTable& mou
              std::function<LocalTime()> clock)
     : calls_(calls), config_(config), mounts_(mounts), clock_(std::move(clock)) {}
 
-Status Trash::move(int dir, const std::string& name, const std::string& hostPath) {
-    struct stat object;
-    if (calls_.statAt(dir, name.c_str(), &object, AT_SYMLINK_NOFOLLOW) != 0) {
-        return SystemFailure(errno);
+Trash::~Trash() {
+    endSession();
+}
+
+void Trash::beginSession() {
+    inSession_ = true;
+}
+
+void Trash::endSession() {
+    inSession_ = false;
+    kept_.clear();
+}
+
+Status Trash::move(int dir, const std::string& name, const std::string& hostPath,
+                   const struct stat& object) {
+    auto kept = std::find_if(kept_.begin(), kept_.end(),
+                             [&](const auto& one) { return one->device == object.st_dev; });
+    if (kept != kept_.end()) {
+        bool trashGone = false;
+        Status moved = moveInto(**kept, dir, name, hostPath, S_ISDIR(object.st_mode), trashGone);
+        if (moved) {
+            return moved;
+        }
+        // The trash may have changed since it was looked at: it is looked at afresh, and when
+        // its folders are what failed, while the object still stands where it was, the move is
+        // tried once more.
+        kept_.erase(kept);
+        if (!trashGone) {
+            return moved;
+        }
     }
-    std::string error;
-    auto trash = trashFor(hostPath, object.st_dev, error);
+    Status failure = Status::Success();
+    std::unique_ptr<OpenTrash> trash = openTrash(hostPath, object.st_dev, failure);
     if (!trash) {
-        return Status::Failure(error);
+        return failure;
     }
-    return moveInto(*trash, dir, name, hostPath, S_ISDIR(object.st_mode));
+    bool trashGone = false;
+    Status moved = moveInto(*trash, dir, name, hostPath, S_ISDIR(object.st_mode), trashGone);
+    if (moved && inSession_) {
+        kept_.push_back(std::move(trash));
+    }
+    return moved;
+}
+
+// The trash is held open from here on, so it cannot be swapped for a link, and it is checked
+// before anything is made inside it.
+std::unique_ptr<Trash::OpenTrash> Trash::openTrash(const std::string& hostPath, dev_t device,
+                                                   Status& failure) {
+    std::string error;
+    auto path = trashFor(hostPath, device, error);
+    if (!path) {
+        failure = Status::Failure(error);
+        return nullptr;
+    }
+    failure = Status::Failure("the trash folder " + *path + " cannot be used");
+    constexpr int kFolder = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+    FileDescriptor top(calls_, calls_.openAt(AT_FDCWD, path->c_str(), kFolder));
+    struct stat owner;
+    if (!top.valid() || calls_.statAt(top.get(), "", &owner, AT_EMPTY_PATH) != 0 ||
+        owner.st_uid != ::getuid()) {
+        return nullptr;  // a trash of someone else's making is no place for the user's files
+    }
+    for (const char* part : {"files", "info"}) {
+        if (calls_.makeDirectoryAt(top.get(), part, 0700) != 0 && errno != EEXIST) {
+            return nullptr;
+        }
+    }
+    auto trash =
+        std::make_unique<OpenTrash>(calls_, device, calls_.openAt(top.get(), "files", kFolder),
+                                    calls_.openAt(top.get(), "info", kFolder));
+    if (!trash->files.valid() || !trash->info.valid()) {
+        return nullptr;
+    }
+    return trash;
 }
 
 std::optional<std::string> Trash::trashFor(const std::string& hostPath, dev_t device,
@@ -146,45 +214,23 @@ bool Trash::ensureFolder(const std::string& path, bool createParents) {
     return calls_.statAt(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && IsRealFolder(st);
 }
 
-Status Trash::moveInto(const std::string& trash, int dir, const std::string& name,
-                       const std::string& hostPath, bool folder) {
-    auto unusable = [&] {
-        return Status::Failure("the trash folder " + trash + " cannot be used");
-    };
-    // The trash is held open from here on, so it cannot be swapped for a link, and it is checked
-    // before anything is made inside it.
-    constexpr int kFolder = O_PATH | O_DIRECTORY | O_NOFOLLOW;
-    FileDescriptor top(calls_, calls_.openAt(AT_FDCWD, trash.c_str(), kFolder));
-    struct stat owner;
-    if (!top.valid() || calls_.statAt(top.get(), "", &owner, AT_EMPTY_PATH) != 0 ||
-        owner.st_uid != ::getuid()) {
-        return unusable();  // a trash of someone else's making is no place for the user's files
-    }
-    for (const char* part : {"files", "info"}) {
-        if (calls_.makeDirectoryAt(top.get(), part, 0700) != 0 && errno != EEXIST) {
-            return unusable();
-        }
-    }
-    FileDescriptor files(calls_, calls_.openAt(top.get(), "files", kFolder));
-    FileDescriptor info(calls_, calls_.openAt(top.get(), "info", kFolder));
-    if (!files.valid() || !info.valid()) {
-        return unusable();
-    }
+Status Trash::moveInto(OpenTrash& trash, int dir, const std::string& name,
+                       const std::string& hostPath, bool folder, bool& trashGone) {
     std::string text = TrashInfoText(hostPath, clock_());
-    for (int n = 1; n < 10000; ++n) {
+    int& next = trash.nextNumber[name];
+    for (int n = std::max(next, 1); n < kMaxNumber; ++n) {
+        next = n + 1;  // taken now, or found taken
         std::string target = n == 1 ? name : name + "." + std::to_string(n);
         std::string record = target + kTrashInfoSuffix;
-        struct stat st;
-        if (calls_.statAt(files.get(), target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            continue;
-        }
-        // The .trashinfo comes first and claims the name; two programs never share one.
-        FileDescriptor fd(calls_, calls_.openAt(info.get(), record.c_str(),
+        // The .trashinfo comes first and claims the name; two programs never share one. The
+        // move below refuses a name that is taken in the files folder alone.
+        FileDescriptor fd(calls_, calls_.openAt(trash.info.get(), record.c_str(),
                                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
         if (!fd.valid()) {
             if (errno == EEXIST) {
                 continue;
             }
+            trashGone = errno == ENOENT;  // the info folder is no more
             return Status::Failure(ErrorText(errno));
         }
         long count = calls_.write(fd.get(), text.data(), text.size());
@@ -192,16 +238,22 @@ Status Trash::moveInto(const std::string& trash, int dir, const std::string& nam
         bool written = count == static_cast<long>(text.size());
         if (!fd.reset() || !written) {
             int error = written ? errno : writeError;
-            calls_.unlinkAt(info.get(), record.c_str(), 0);
+            calls_.unlinkAt(trash.info.get(), record.c_str(), 0);
             return Status::Failure(ErrorText(error));
         }
-        Move moved = folder ? moveEmptyFolder(dir, name, files.get(), target)
-                            : moveFile(dir, name, files.get(), target);
+        Move moved = folder ? moveEmptyFolder(dir, name, trash.files.get(), target)
+                            : moveFile(dir, name, trash.files.get(), target);
         // The record stays only with an object in the trash that it describes.
         if (!moved.inTrash) {
-            calls_.unlinkAt(info.get(), record.c_str(), 0);
+            calls_.unlinkAt(trash.info.get(), record.c_str(), 0);
+            struct stat st;
+            trashGone = moved.status.missing &&
+                        calls_.statAt(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         }
         if (!moved.nameTaken) {
+            if (!moved.inTrash) {
+                next = n;  // the name is free again
+            }
             return moved.status;
         }
     }
@@ -341,28 +393,45 @@ Status Trash::emptyOne(int trash) {
             }
         });
         for (const auto& [record, name] : records) {
-            struct stat st;
-            bool present = calls_.statAt(files.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-            if ((!present || removeTree(files.get(), name, error)) &&
+            if (removeEntry(files.get(), name, DT_UNKNOWN, error) &&
                 calls_.unlinkAt(info.get(), record.c_str(), 0) != 0 && error.empty()) {
                 error = ErrorText(errno);
             }
         }
     }
     if (files.valid()) {
-        std::vector<std::string> leftovers;
-        ReadDirectoryEntries(calls_, files.get(), [&](std::string_view name, unsigned char) {
-            leftovers.emplace_back(name);
+        std::vector<std::pair<std::string, unsigned char>> leftovers;
+        ReadDirectoryEntries(calls_, files.get(), [&](std::string_view name, unsigned char type) {
+            leftovers.emplace_back(name, type);
         });
-        for (const std::string& name : leftovers) {
-            removeTree(files.get(), name, error);
+        for (const auto& [name, type] : leftovers) {
+            removeEntry(files.get(), name, type, error);
         }
     }
     return error.empty() ? Status::Success() : Status::Failure(error);
 }
 
-// Removes an entry and, for a folder, everything in it. Links are removed as links, never
-// followed: every step opens relative to its parent with O_NOFOLLOW.
+// Removes the entry `name` of `dir` and, for a folder, everything in it; true when nothing is
+// left at the name, also when nothing was there. Anything the listing did not call a folder
+// goes by one unlinkat, which never follows a link and refuses a folder; only a folder is
+// looked at more closely.
+bool Trash::removeEntry(int dir, const std::string& name, unsigned char type, std::string& error) {
+    if (type != DT_DIR) {
+        if (calls_.unlinkAt(dir, name.c_str(), 0) == 0 || errno == ENOENT) {
+            return true;
+        }
+        if (errno != EISDIR && errno != EPERM) {
+            if (error.empty()) {
+                error = ErrorText(errno);
+            }
+            return false;
+        }
+    }
+    return removeTree(dir, name, error);
+}
+
+// Removes a folder with everything in it. Links are removed as links, never followed: every
+// step opens relative to its parent with O_NOFOLLOW.
 bool Trash::removeTree(int dir, const std::string& name, std::string& error) {
     auto fail = [&] {
         if (error.empty()) {
@@ -372,7 +441,7 @@ bool Trash::removeTree(int dir, const std::string& name, std::string& error) {
     };
     struct stat st;
     if (calls_.statAt(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return fail();
+        return errno == ENOENT || fail();
     }
     if (!S_ISDIR(st.st_mode)) {
         return calls_.unlinkAt(dir, name.c_str(), 0) == 0 || fail();
@@ -386,15 +455,15 @@ bool Trash::removeTree(int dir, const std::string& name, std::string& error) {
     if (!fd.valid()) {
         return fail();
     }
-    std::vector<std::string> children;
-    if (!ReadDirectoryEntries(calls_, fd.get(), [&](std::string_view child, unsigned char) {
-            children.emplace_back(child);
+    std::vector<std::pair<std::string, unsigned char>> children;
+    if (!ReadDirectoryEntries(calls_, fd.get(), [&](std::string_view child, unsigned char type) {
+            children.emplace_back(child, type);
         })) {
         return fail();
     }
     bool all = true;
-    for (const std::string& child : children) {
-        all &= removeTree(fd.get(), child, error);
+    for (const auto& [child, type] : children) {
+        all &= removeEntry(fd.get(), child, type, error);
     }
     fd.reset();
     return (all && calls_.unlinkAt(dir, name.c_str(), AT_REMOVEDIR) == 0) || fail();
