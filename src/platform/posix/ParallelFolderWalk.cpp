@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/posix/FolderEntries.h"
 #include "platform/posix/HostNames.h"
 #include "platform/posix/PosixPlatform.h"
 
@@ -37,16 +38,17 @@ public:
 
     const std::string& path() const override { return path_; }
     bool listed() const override { return listed_; }
-    std::size_t entryCount() const override { return entries_.size(); }
+    std::size_t entryCount() const override { return listing_.entries().size(); }
     std::string_view name(std::size_t index) const override {
-        const Entry& entry = entries_[index];
-        return std::string_view(names_).substr(entry.nameOffset, entry.nameLength);
+        return listing_.name(listing_.entries()[index]);
     }
-    bool isDirectory(std::size_t index) const override { return entries_[index].directory; }
+    bool isDirectory(std::size_t index) const override {
+        return listing_.entries()[index].directory;
+    }
 
     // Most entries are never asked for their size, so the stat waits until one is.
     std::uint64_t size(std::size_t index) override {
-        Entry& entry = entries_[index];
+        FolderEntry& entry = listing_.entries()[index];
         if (entry.directory) {
             return 0;
         }
@@ -63,20 +65,7 @@ public:
         return entry.size;
     }
 
-    // Set while the walk owns the folder, before the reader sees it.
-    struct Entry {
-        std::uint32_t hostOffset = 0;
-        std::uint32_t hostLength = 0;
-        std::uint32_t nameOffset = 0;
-        std::uint32_t nameLength = 0;
-        bool directory = false;
-        bool sizeKnown = false;
-        std::uint64_t size = 0;
-    };
-
-    std::string_view hostName(const Entry& entry) const {
-        return std::string_view(names_).substr(entry.hostOffset, entry.hostLength);
-    }
+    std::string_view hostName(const FolderEntry& entry) const { return listing_.hostName(entry); }
 
     // Opens this folder: relative to its parent's descriptor, never through a link. A root,
     // and a folder whose parent had to give its descriptor back, by the host path, refusing a
@@ -99,49 +88,7 @@ public:
         if (descriptor_ < 0) {
             return;
         }
-        const bool checkMounts = mounts.holdsExcluded(hostPath_);
-        listed_ = ReadDirectoryEntries(
-            calls_, descriptor_, [&](std::string_view host, unsigned char type) {
-                Entry entry;
-                if (type == DT_UNKNOWN) {
-                    struct stat st;
-                    if (calls_.statAt(descriptor_, std::string(host).c_str(), &st,
-                                      AT_SYMLINK_NOFOLLOW) != 0 ||
-                        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
-                        return;
-                    }
-                    entry.directory = S_ISDIR(st.st_mode);
-                    entry.sizeKnown = true;
-                    entry.size = static_cast<std::uint64_t>(st.st_size);
-                } else if (type == DT_DIR) {
-                    entry.directory = true;
-                } else if (type != DT_REG && type != DT_LNK) {
-                    return;  // sockets, FIFOs and devices are not files to the program
-                }
-                if (entry.directory && checkMounts &&
-                    mounts.isExcluded(JoinHostPath(hostPath_, host))) {
-                    return;
-                }
-                auto name = ProgramNameOf(host);
-                if (!name) {
-                    return;  // a name the program could not address again
-                }
-                entry.hostOffset = static_cast<std::uint32_t>(names_.size());
-                entry.hostLength = static_cast<std::uint32_t>(host.size());
-                names_ += host;
-                if (*name == host) {
-                    entry.nameOffset = entry.hostOffset;
-                } else {
-                    entry.nameOffset = static_cast<std::uint32_t>(names_.size());
-                    names_ += *name;
-                }
-                entry.nameLength = static_cast<std::uint32_t>(name->size());
-                entries_.push_back(entry);
-            });
-        if (!listed_) {
-            entries_.clear();
-            names_.clear();
-        }
+        listed_ = listing_.read(calls_, descriptor_, hostPath_, mounts);
         if (options.wantsSize) {
             fetchSizes(options);
         }
@@ -151,8 +98,8 @@ public:
     // The sizes the reader will ask for, fetched here: on a cold disk each costs a read, and
     // the pool's threads make those reads side by side.
     void fetchSizes(const FolderWalkOptions& options) {
-        for (std::size_t index = 0; index < entries_.size(); ++index) {
-            const Entry& entry = entries_[index];
+        for (std::size_t index = 0; index < listing_.entries().size(); ++index) {
+            const FolderEntry& entry = listing_.entries()[index];
             if (!entry.directory && !entry.sizeKnown && options.wantsSize(path_, name(index))) {
                 size(index);
             }
@@ -163,8 +110,8 @@ public:
     // subfolders to open relative to it and for the sizes the reader asks for.
     void findChildren(const FolderWalkOptions& options) {
         std::string childPath;
-        for (std::size_t index = 0; index < entries_.size(); ++index) {
-            const Entry& entry = entries_[index];
+        for (std::size_t index = 0; index < listing_.entries().size(); ++index) {
+            const FolderEntry& entry = listing_.entries()[index];
             if (!entry.directory) {
                 continue;
             }
@@ -173,7 +120,7 @@ public:
                 continue;
             }
             if (children_.empty()) {
-                children_.resize(entries_.size());
+                children_.resize(listing_.entries().size());
             }
             auto child = std::make_shared<Folder>(calls_, budget_, childPath,
                                                   JoinHostPath(hostPath_, hostName(entry)));
@@ -210,8 +157,7 @@ public:
     std::weak_ptr<Folder> parent_;
     int descriptor_ = -1;
     bool listed_ = false;
-    std::string names_;
-    std::vector<Entry> entries_;
+    FolderEntries listing_;
     std::vector<std::shared_ptr<Folder>> children_;  // by entry index; empty when none entered
     FolderState state = FolderState::Pending;        // guarded by the walk's mutex
 };

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/posix/FolderEntries.h"
 #include "platform/posix/HostNames.h"
 
 extern char** environ;
@@ -35,23 +36,12 @@ bool IsAddressableKind(mode_t mode) {
     return S_ISREG(mode) || S_ISDIR(mode) || S_ISLNK(mode);
 }
 
-// One entry of a listing, with its names kept in the listing's shared buffer.
-struct ListedEntry {
-    std::uint32_t hostOffset = 0;
-    std::uint32_t hostLength = 0;
-    std::uint32_t nameOffset = 0;
-    std::uint32_t nameLength = 0;
-    bool directory = false;
-    bool sizeKnown = false;
-    std::uint64_t size = 0;
-};
-
 class ListedDirectoryEntry : public DirectoryEntry {
 public:
     ListedDirectoryEntry(SystemCalls& calls, const std::string& folder, const std::string& names)
         : calls_(calls), folder_(folder), names_(names) {}
 
-    void set(ListedEntry& entry) { entry_ = &entry; }
+    void set(FolderEntry& entry) { entry_ = &entry; }
 
     std::string_view name() const override {
         return std::string_view(names_).substr(entry_->nameOffset, entry_->nameLength);
@@ -76,7 +66,7 @@ private:
     SystemCalls& calls_;
     const std::string& folder_;
     const std::string& names_;
-    ListedEntry* entry_ = nullptr;
+    FolderEntry* entry_ = nullptr;
 };
 
 // A name that stays inside its folder: no empty, "." or ".." name, no "/", ":" or NUL in it.
@@ -227,52 +217,14 @@ bool PosixPlatform::listDirectory(std::string_view folder, const DirectoryVisito
     }
 
     const std::string& here = location->path;
-    const bool checkMounts = mounts_.holdsExcluded(here);
-    std::string names;
-    std::vector<ListedEntry> entries;
-    bool read =
-        ReadDirectoryEntries(*calls_, fd.get(), [&](std::string_view host, unsigned char type) {
-            ListedEntry entry;
-            if (type == DT_UNKNOWN) {
-                struct stat st;
-                if (calls_->statAt(fd.get(), std::string(host).c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
-                        0 ||
-                    !IsAddressableKind(st.st_mode)) {
-                    return;
-                }
-                entry.directory = S_ISDIR(st.st_mode);
-                entry.sizeKnown = true;
-                entry.size = static_cast<std::uint64_t>(st.st_size);
-            } else if (type == DT_DIR) {
-                entry.directory = true;
-            } else if (type != DT_REG && type != DT_LNK) {
-                return;  // sockets, FIFOs and devices are not files to the program
-            }
-            if (entry.directory && checkMounts && mounts_.isExcluded(JoinHostPath(here, host))) {
-                return;
-            }
-            auto name = ProgramNameOf(host);
-            if (!name) {
-                return;  // a name the program could not address again
-            }
-            entry.hostOffset = static_cast<std::uint32_t>(names.size());
-            entry.hostLength = static_cast<std::uint32_t>(host.size());
-            names += host;
-            if (*name == host) {
-                entry.nameOffset = entry.hostOffset;
-            } else {
-                entry.nameOffset = static_cast<std::uint32_t>(names.size());
-                names += *name;
-            }
-            entry.nameLength = static_cast<std::uint32_t>(name->size());
-            entries.push_back(entry);
-        });
+    FolderEntries listing;
+    const bool read = listing.read(*calls_, fd.get(), here, mounts_);
     fd.reset();  // a deep walk holds no descriptor while it visits
     if (!read) {
         return false;
     }
-    ListedDirectoryEntry current(*calls_, here, names);
-    for (ListedEntry& entry : entries) {
+    ListedDirectoryEntry current(*calls_, here, listing.names());
+    for (FolderEntry& entry : listing.entries()) {
         current.set(entry);
         visit(current);
     }

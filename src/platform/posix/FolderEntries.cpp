@@ -1,0 +1,59 @@
+#include "platform/posix/FolderEntries.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/posix/HostNames.h"
+
+namespace tidora::posix {
+
+bool FolderEntries::read(SystemCalls& calls, int fd, const std::string& hostPath,
+                         const MountTable& mounts) {
+    names_.clear();
+    entries_.clear();
+    const bool checkMounts = mounts.holdsExcluded(hostPath);
+    const bool read =
+        ReadDirectoryEntries(calls, fd, [&](std::string_view host, unsigned char type) {
+            FolderEntry entry;
+            if (type == DT_UNKNOWN) {
+                struct stat st;
+                if (calls.statAt(fd, std::string(host).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) {
+                    return;
+                }
+                entry.directory = S_ISDIR(st.st_mode);
+                entry.sizeKnown = true;
+                entry.size = static_cast<std::uint64_t>(st.st_size);
+            } else if (type == DT_DIR) {
+                entry.directory = true;
+            } else if (type != DT_REG && type != DT_LNK) {
+                return;  // sockets, FIFOs and devices are not files to the program
+            }
+            if (entry.directory && checkMounts && mounts.isExcluded(JoinHostPath(hostPath, host))) {
+                return;
+            }
+            auto name = ProgramNameOf(host);
+            if (!name) {
+                return;  // a name the program could not address again
+            }
+            entry.hostOffset = static_cast<std::uint32_t>(names_.size());
+            entry.hostLength = static_cast<std::uint32_t>(host.size());
+            names_ += host;
+            if (*name == host) {
+                entry.nameOffset = entry.hostOffset;
+            } else {
+                entry.nameOffset = static_cast<std::uint32_t>(names_.size());
+                names_ += *name;
+            }
+            entry.nameLength = static_cast<std::uint32_t>(name->size());
+            entries_.push_back(entry);
+        });
+    if (!read) {
+        names_.clear();
+        entries_.clear();
+    }
+    return read;
+}
+
+}  // namespace tidora::posix
