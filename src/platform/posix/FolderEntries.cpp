@@ -8,6 +8,26 @@
 
 namespace tidora::posix {
 
+namespace {
+
+enum class HostNameKind { Ascii, Other, Unaddressable };
+
+// One pass over a name: most names are plain ASCII, the program's name for them is the host
+// name itself, and they need neither a conversion nor a copy of their own. A name holding "\"
+// or ":" could not be addressed again, whatever else it holds.
+HostNameKind ScanHostName(std::string_view host) {
+    bool ascii = true;
+    for (char c : host) {
+        if (c == '\\' || c == ':') {
+            return HostNameKind::Unaddressable;
+        }
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    return ascii ? HostNameKind::Ascii : HostNameKind::Other;
+}
+
+}  // namespace
+
 bool FolderEntries::read(SystemCalls& calls, int fd, const std::string& hostPath,
                          const MountTable& mounts) {
     names_.clear();
@@ -33,20 +53,30 @@ bool FolderEntries::read(SystemCalls& calls, int fd, const std::string& hostPath
             if (entry.directory && checkMounts && mounts.isExcluded(JoinHostPath(hostPath, host))) {
                 return;
             }
-            auto name = ProgramNameOf(host);
-            if (!name) {
-                return;  // a name the program could not address again
-            }
             entry.hostOffset = static_cast<std::uint32_t>(names_.size());
             entry.hostLength = static_cast<std::uint32_t>(host.size());
-            names_ += host;
-            if (*name == host) {
-                entry.nameOffset = entry.hostOffset;
-            } else {
-                entry.nameOffset = static_cast<std::uint32_t>(names_.size());
-                names_ += *name;
+            entry.nameOffset = entry.hostOffset;
+            entry.nameLength = entry.hostLength;
+            switch (ScanHostName(host)) {
+                case HostNameKind::Unaddressable:
+                    return;
+                case HostNameKind::Ascii:
+                    names_ += host;
+                    break;
+                case HostNameKind::Other: {
+                    auto name = ProgramNameOf(host);
+                    if (!name) {
+                        return;  // a name the program could not address again
+                    }
+                    names_ += host;
+                    if (*name != host) {
+                        entry.nameOffset = static_cast<std::uint32_t>(names_.size());
+                        entry.nameLength = static_cast<std::uint32_t>(name->size());
+                        names_ += *name;
+                    }
+                    break;
+                }
             }
-            entry.nameLength = static_cast<std::uint32_t>(name->size());
             entries_.push_back(entry);
         });
     if (!read) {
