@@ -1,5 +1,7 @@
 #include "search/SearchEngine.h"
 
+#include <algorithm>
+
 #include "locations/Locations.h"
 #include "search/SearchTexts.h"
 #include "text/Text.h"
@@ -149,6 +151,11 @@ bool SearchEngine::setTargets(std::vector<SearchInfo> targets) {
         compiled_.push_back({everyName, CompiledMask(target.pattern), matchesNothing});
     }
     setPruning();
+    // The local disks' targets look at a file's name only, so the walk's threads need no path
+    // to tell which sizes the results will ask for.
+    namesDecide_ = std::all_of(targets_.begin(), targets_.end(), [](const SearchInfo& target) {
+        return target.kind == kSearchLocalDisks;
+    });
     return !targets_.empty();
 }
 
@@ -230,6 +237,9 @@ bool SearchEngine::mayHoldResults(std::string_view folder) const {
 }
 
 bool SearchEngine::wantsSize(std::string_view folder, std::string_view name) const {
+    if (namesDecide_) {
+        return firstAccepting({{}, name, folder.size(), false}) != nullptr;
+    }
     thread_local std::string path;  // called once per file, on the walk's threads
     path.assign(folder).append(name);
     return firstAccepting({path, name, folder.size(), false}) != nullptr;

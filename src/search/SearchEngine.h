@@ -171,7 +171,8 @@ private:
 
     std::vector<SearchInfo> targets_;
     std::vector<CompiledTarget> compiled_;
-    bool pruned_ = false;  // every target names a folder on a drive
+    bool pruned_ = false;       // every target names a folder on a drive
+    bool namesDecide_ = false;  // every target accepts a file by its name alone
     unsigned listingThreads_ = 0;
     std::int32_t foundCount_ = 0;
     std::int64_t totalSize_ = 0;
