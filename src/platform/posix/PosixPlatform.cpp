@@ -361,7 +361,10 @@ FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Locati
         errno = ENOENT;
         return none;
     }
-    where = Location{config_.drives[drive].root, drive, rest.empty()};
+    // The host path is left empty: most rows are removed by descriptor and name alone, and a
+    // move to the trash builds it from the kept folder (hostPathOf).
+    where.drive = drive;
+    where.isRoot = rest.empty();
     if (where.isRoot) {
         errno = EBUSY;
         return none;
@@ -377,9 +380,12 @@ FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Locati
     dir = keepFolders(drive, parent);
     if (dir >= 0) {
         leaf = name;
-        where.path = JoinHostPath(kept_.hostFolder, leaf);
     }
     return none;
+}
+
+std::string PosixPlatform::hostPathOf(const Location& where, const std::string& leaf) const {
+    return inCleanup_ ? JoinHostPath(kept_.hostFolder, leaf) : where.path;
 }
 
 // Makes the kept folders those from the drive's root down to `parent` (components separated by
@@ -492,7 +498,7 @@ Status PosixPlatform::cleanFile(std::string_view path, bool toRecycleBin) {
         return free;
     }
     if (toRecycleBin) {
-        return trash_.move(dir, leaf, where.path, st);
+        return trash_.move(dir, leaf, hostPathOf(where, leaf), st);
     }
     return calls_->unlinkAt(dir, leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
 }
@@ -681,7 +687,7 @@ Status PosixPlatform::moveToRecycleBin(std::string_view path) {
     if (Status free = checkNotInUse(st); !free) {
         return free;
     }
-    return trash_.move(dir, leaf, where.path, st);
+    return trash_.move(dir, leaf, hostPathOf(where, leaf), st);
 }
 
 Status PosixPlatform::emptyRecycleBin() {

@@ -108,6 +108,8 @@ private:
     // cleanup does not keep it.
     FileDescriptor openParentForRemoval(std::string_view path, Location& where, std::string& leaf,
                                         int& dir);
+    // The host path of the object `openParentForRemoval` found as `leaf` in its folder.
+    std::string hostPathOf(const Location& where, const std::string& leaf) const;
     int keepFolders(int drive, std::string_view parent);
     void forgetKeptFolders();
     void removeStaleTemporaries(const std::string& folder, const std::string& leaf);
