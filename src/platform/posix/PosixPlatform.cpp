@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -70,9 +71,13 @@ private:
 };
 
 // A name that stays inside its folder: no empty, "." or ".." name, no "/", ":" or NUL in it.
+// One pass over the name: a cleanup asks this once per row.
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/:\0", 3)) == std::string_view::npos;
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '/' || c == ':' || c == '\0'; });
 }
 
 std::vector<std::string> SplitComponents(std::string_view text, bool& valid) {
