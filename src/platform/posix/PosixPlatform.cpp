@@ -443,9 +443,13 @@ int PosixPlatform::keepFolders(int drive, std::string_view parent) {
         }
         kept_.fds.push_back(next);
     }
+    // Joined in place, as JoinHostPath joins, without a new string per level.
     kept_.hostFolder = config_.drives[drive].root;
     for (const std::string& name : kept_.names) {
-        kept_.hostFolder = JoinHostPath(kept_.hostFolder, name);
+        if (kept_.hostFolder.empty() || kept_.hostFolder.back() != '/') {
+            kept_.hostFolder += '/';
+        }
+        kept_.hostFolder += name;
     }
     return kept_.fds.back();
 }
