@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_set>
 
 #include "cleanup/CleanupEngine.h"
 #include "cli/CliSupport.h"
@@ -309,30 +308,20 @@ void PrintNullSeparated(Platform& platform, const SearchResults& results, std::o
     });
 }
 
-// The cleanup's log, printed as it is written, with the paths of its failure lines in the
+// The cleanup's log, printed as it is written, with the path in a line about one row in the
 // host's form. An interrupt arrives like the stop button's click: during the row's message
 // pumping.
 class PrintingCleanupSink : public CleanupSink {
 public:
-    PrintingCleanupSink(Platform& platform, const SearchResults& results, std::ostream& out)
-        : platform_(platform), out_(out) {
-        ForEachCheckedResult(
-            results, [&](ResultRef row) { paths_.emplace(results.record(row).pathOrName); });
-    }
+    PrintingCleanupSink(Platform& platform, std::ostream& out) : platform_(platform), out_(out) {}
 
     void clearLog() override {}
     void addLogLine(std::string_view line) override {
-        const std::size_t at = line.find(CleanupText::CannotDelete);
-        if (at == std::string_view::npos) {
+        if (printRowLine(line, CleanupText::CannotDelete, CleanupText::AccessDenied)) {
+            ++failures_;
+        } else if (!printRowLine(line, CleanupText::KeptFolder, CleanupText::KeptBecause)) {
             out_ << Shown(line) << "\n";
-            return;
         }
-        ++failures_;
-        const std::size_t pathStart = at + CleanupText::CannotDelete.size();
-        const std::size_t pathEnd = checkedPathEnd(line, pathStart);
-        out_ << Shown(line.substr(0, pathStart))
-             << ShownPath(platform_, line.substr(pathStart, pathEnd - pathStart))
-             << Shown(line.substr(pathEnd)) << "\n";
     }
     void rowDone() override {
         if (InterruptRequested.exchange(false)) {
@@ -347,21 +336,24 @@ public:
     std::size_t failures() const { return failures_; }
 
 private:
-    // Where the path of a failure line ends: after the longest checked path it begins with
-    // (a failure line names a checked row), else at the end of the line.
-    std::size_t checkedPathEnd(std::string_view line, std::size_t start) const {
-        std::size_t end = line.size();
-        for (std::size_t i = line.size(); i > start; --i) {
-            if (paths_.count(std::string(line.substr(start, i - start)))) {
-                return i;
-            }
+    // A line made of a time stamp, `words`, a row's path and `reason`, printed with the path in
+    // the host's form; false for any other line. The reason begins with a space, which is never
+    // part of a double-byte character, so it is found at the end of the line exactly.
+    bool printRowLine(std::string_view line, std::string_view words, std::string_view reason) {
+        const std::size_t at = line.find(words);
+        if (at == std::string_view::npos || !line.ends_with(reason)) {
+            return false;
         }
-        return end;
+        const std::size_t pathStart = at + words.size();
+        const std::size_t pathEnd = std::max(pathStart, line.size() - reason.size());
+        out_ << Shown(line.substr(0, pathStart))
+             << ShownPath(platform_, line.substr(pathStart, pathEnd - pathStart))
+             << Shown(line.substr(pathEnd)) << "\n";
+        return true;
     }
 
     Platform& platform_;
     std::ostream& out_;
-    std::unordered_set<std::string> paths_;
     std::size_t failures_ = 0;
     bool finished_ = false;
     bool interrupted_ = false;
@@ -461,7 +453,7 @@ int CleanCommand(CommandContext& context, const Arguments& args) {
         return kExitOk;
     }
     const std::size_t checked = ForEachCheckedResult(run.results, [](ResultRef) {});
-    PrintingCleanupSink log(platform, run.results, context.out);
+    PrintingCleanupSink log(platform, context.out);
     CleanupResults(platform, run.results, mode, emptyBin, log);
     if (args.has("verbose")) {
         PrintRemoved(context, run.results, mode);

@@ -465,6 +465,9 @@ TEST_F(HostPathsCliFixture, FolderTextsVariablesAndProtectionTakeHostPathsToo) {
     EXPECT_EQ(cleaned.status, cli::kExitIncomplete);
     EXPECT_THAT(cleaned.out, HasSubstr("  /tmp/held/ "));
     EXPECT_TRUE(exists("C:\\tmp\\held\\b.log"));
+    // So does the line about a folder kept out of the recycle bin for the protected file in it.
+    EXPECT_THAT(cli({"clean", "junk", "-a", "--trash", "--yes"}).out,
+                HasSubstr("  /tmp/held/ \xE5\x85\xB6\xE4\xB8\xAD"));  // 其中...
 }
 
 }  // namespace
