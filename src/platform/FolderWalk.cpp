@@ -1,8 +1,5 @@
 #include "platform/Platform.h"
 
-// The walk of a realisation that cannot list ahead: each folder is listed through
-// listDirectory on the reader's thread when it is asked for.
-
 namespace tidora {
 
 namespace {
@@ -63,8 +60,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FolderWalk> Platform::walkFolders(FolderWalkOptions options) {
-    return std::make_unique<ListingFolderWalk>(*this, std::move(options));
+std::unique_ptr<FolderWalk> ListFoldersOnDemand(Platform& platform, FolderWalkOptions options) {
+    return std::make_unique<ListingFolderWalk>(platform, std::move(options));
 }
 
 }  // namespace tidora

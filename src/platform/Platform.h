@@ -284,6 +284,16 @@ public:
     virtual std::string pathFromUser(std::string_view text) { return std::string(text); }
 };
 
+// The walk of a realisation that cannot list ahead: each folder listed through listDirectory on
+// the reader's thread when it is asked for.
+std::unique_ptr<FolderWalk> ListFoldersOnDemand(Platform& platform, FolderWalkOptions options);
+
+// Defined here rather than in a source file, so that the interface has no key function and every
+// user of it, linked with the platform or not, has its type information.
+inline std::unique_ptr<FolderWalk> Platform::walkFolders(FolderWalkOptions options) {
+    return ListFoldersOnDemand(*this, std::move(options));
+}
+
 // The platform for this process: the sandbox named by TIDORA_SANDBOX when that is set,
 // otherwise the host.
 std::unique_ptr<Platform> CreatePlatform();
