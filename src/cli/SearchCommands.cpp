@@ -161,8 +161,9 @@ struct SearchRun {
     SearchSummary summary;
 };
 
-// False when no rule is ticked: then nothing was searched, and the user has been told.
-bool Search(CommandContext& context, const Arguments& args, SearchRun& run) {
+// False when no rule is ticked: then nothing was searched, and the user has been told. Without
+// sizes every result's size is 0.
+bool Search(CommandContext& context, const Arguments& args, SearchRun& run, bool withSizes) {
     Platform& platform = context.platform;
     OpenNamedScheme(platform, run.scheme, args.operands[0]);
     ChooseRules(run.scheme, args);
@@ -182,6 +183,7 @@ bool Search(CommandContext& context, const Arguments& args, SearchRun& run) {
     ProgressSink progress(platform, context.err, context.errIsTerminal && !args.has("quiet"));
     SearchEngine engine(platform, run.protection, run.results, progress);
     engine.setListingThreads(ListingThreads(args));
+    engine.setSizesWanted(withSizes);
     try {
         run.summary = engine.Search(run.scheme);
     } catch (const SearchInterrupted&) {
@@ -427,7 +429,7 @@ void PrintRemoved(CommandContext& context, const SearchResults& results, std::st
 
 int SearchCommand(CommandContext& context, const Arguments& args) {
     SearchRun run;
-    if (!Search(context, args, run)) {
+    if (!Search(context, args, run, true)) {
         return kExitIncomplete;
     }
     if (args.has("null")) {
@@ -445,7 +447,8 @@ int CleanCommand(CommandContext& context, const Arguments& args) {
     SearchRun run;
     OpenNamedScheme(platform, run.scheme, args.operands[0]);  // a missing scheme comes first
     auto [mode, emptyBin] = CleanupChoice(args, LoadSettings(platform));
-    if (!Search(context, args, run)) {
+    // Nothing a cleanup prints names a size, so the search need not look at any file.
+    if (!Search(context, args, run, false)) {
         return kExitIncomplete;
     }
     if (!args.has("yes")) {

@@ -196,9 +196,11 @@ void SearchEngine::WalkFolder(std::string_view folder) {
             return !InRecycleBin(child) && mayHoldResults(child);
         };
     }
-    options.wantsSize = [this](std::string_view folder, std::string_view name) {
-        return wantsSize(folder, name);
-    };
+    if (sizesWanted_) {
+        options.wantsSize = [this](std::string_view folder, std::string_view name) {
+            return wantsSize(folder, name);
+        };
+    }
     std::unique_ptr<FolderWalk> folders = platform_.walkFolders(std::move(options));
     if (levels_.empty()) {
         levels_.emplace_back();
@@ -286,7 +288,8 @@ void SearchEngine::walk(FolderWalk& folders, ListedFolder& listing, std::size_t 
         filePath_.assign(folder).append(name);
         const SearchInfo* target = firstAccepting({filePath_, name, folder.size(), false, &level});
         if (target) {
-            record(*target, filePath_, false, static_cast<std::int64_t>(listing.size(index)));
+            const std::uint64_t size = sizesWanted_ ? listing.size(index) : 0;
+            record(*target, filePath_, false, static_cast<std::int64_t>(size));
         }
     }
     sink_.folderDone();

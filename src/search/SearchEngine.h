@@ -99,6 +99,10 @@ public:
     // How many threads list folders ahead of the search: 0 (the default) one per core, 1 none.
     void setListingThreads(unsigned threads) { listingThreads_ = threads; }
 
+    // Whether results carry their files' sizes (the default). A caller that shows no size, such
+    // as a cleanup straight after the search, turns them off and saves one look at every result.
+    void setSizesWanted(bool wanted) { sizesWanted_ = wanted; }
+
     // Replaces the targets; true when there is at least one (the search button's state).
     bool setTargets(std::vector<SearchInfo> targets);
     const std::vector<SearchInfo>& targets() const { return targets_; }
@@ -174,6 +178,7 @@ private:
     bool pruned_ = false;       // every target names a folder on a drive
     bool namesDecide_ = false;  // every target accepts a file by its name alone
     unsigned listingThreads_ = 0;
+    bool sizesWanted_ = true;
     std::int32_t foundCount_ = 0;
     std::int64_t totalSize_ = 0;
 
