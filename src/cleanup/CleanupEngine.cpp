@@ -46,25 +46,56 @@ public:
         }
     }
 
-    // Walks every row in tree order; false when a stop request ended the walk.
+    // Walks every row in tree order; false when a stop request ended the walk. Files to delete
+    // are gathered and removed together, so that the platform can remove them side by side; a
+    // row is still removed only after its own turn, and before any folder row that follows it.
     bool walkRows() {
         for (std::optional<ResultRef> row = results_.first(); row; row = results_.next(*row)) {
             advance();
             if (StopRequested) {
+                deletePending();
                 return false;
             }
             sink_.rowDone();
-            if (results_.kind(*row) == ResultRowKind::Result &&
-                results_.checkState(*row) == csCheckedNormal) {
-                clean(results_.record(*row));
+            if (results_.kind(*row) != ResultRowKind::Result ||
+                results_.checkState(*row) != csCheckedNormal) {
+                continue;
+            }
+            const tfinded& record = results_.record(*row);
+            if (deleting_ && !record.isFolder) {
+                pending_.push_back(record.pathOrName);
+                if (pending_.size() == kDeleteBatch) {
+                    deletePending();
+                }
+            } else {
+                deletePending();
+                clean(record);
             }
         }
+        deletePending();
         return true;
     }
 
     void finish() { sink_.setProgressPosition(maximum_); }
 
 private:
+    // As many files as a local disk deletes in a few milliseconds: the window pumps no messages
+    // while a batch is removed.
+    static constexpr std::size_t kDeleteBatch = 1024;
+
+    void deletePending() {
+        if (pending_.empty()) {
+            return;
+        }
+        const std::vector<Status> statuses = platform_.cleanFiles(pending_, false);
+        for (std::size_t index = 0; index < pending_.size(); ++index) {
+            if (!statuses[index].ok && stillThere(pending_[index])) {
+                sink_.addLogLine(FailureLine(platform_, pending_[index]));
+            }
+        }
+        pending_.clear();
+    }
+
     // The panel never shows more than its maximum; group rows count too, so the walk passes it.
     void advance() {
         ++position_;
@@ -128,6 +159,7 @@ private:
     const std::int64_t maximum_;
     std::int64_t position_ = 0;
     std::vector<std::string_view> unchosen_;  // "Recy" only
+    std::vector<std::string_view> pending_;   // "Del" only: file rows whose turn has come
 };
 
 // The platform's view of one cleanup, from its first row to its end however it ends.

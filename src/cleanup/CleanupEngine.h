@@ -37,7 +37,10 @@ void BeginCleanupLog(Platform& platform, const SearchResults& results, CleanupSi
 
 // Cleans the checked result rows. `emptyRecycleBin` is the state of the empty-recycle-bin box,
 // read once after all rows, in either mode. A stop request ends the run after the current row,
-// without the closing lines. The results themselves are left as they are.
+// without the closing lines. The results themselves are left as they are. In "Del" the files of
+// consecutive rows are removed together once their rows' turns have come, so a row's failure
+// line follows the progress of the rows after it in the same batch (and a stop line that came
+// during them).
 void CleanupResults(Platform& platform, const SearchResults& results, std::string_view mode,
                     bool emptyRecycleBin, CleanupSink& sink);
 

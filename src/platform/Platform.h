@@ -183,6 +183,18 @@ public:
         return toRecycleBin ? moveToRecycleBin(path) : deleteFile(path);
     }
 
+    // Many file rows of a cleanup, each cleaned as cleanFile cleans it; the statuses come back
+    // in the rows' order. A platform may clean rows in different folders side by side.
+    virtual std::vector<Status> cleanFiles(const std::vector<std::string_view>& paths,
+                                           bool toRecycleBin) {
+        std::vector<Status> statuses;
+        statuses.reserve(paths.size());
+        for (std::string_view path : paths) {
+            statuses.push_back(cleanFile(path, toRecycleBin));
+        }
+        return statuses;
+    }
+
     // RemoveDirectoryA: removes an empty folder; never a link.
     virtual Status removeDirectory(std::string_view path) = 0;
 

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/posix/FolderEntries.h"
 #include "platform/posix/HostNames.h"
@@ -31,6 +32,31 @@ Status Errno() {
 }
 Status NotFound() {
     return Status::Missing(ErrorText(ENOENT));
+}
+
+// A cleanup thread pays for itself only with enough rows to remove.
+constexpr std::size_t kRowsPerThread = 32;
+constexpr std::size_t kMaxCleanupThreads = 4;
+
+// Where each of at most `parts` runs of `paths` begins: near equal lengths, each cut moved on to
+// where the folder changes, so that no folder is split between two runs.
+std::vector<std::size_t> RunStarts(const std::vector<std::string_view>& paths, std::size_t parts) {
+    auto folderOf = [&](std::size_t row) {
+        std::string_view path = paths[row];
+        return path.substr(0, path.rfind('\\') + 1);
+    };
+    std::vector<std::size_t> starts{0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        std::size_t cut = std::max(starts.back() + 1, paths.size() * part / parts);
+        while (cut < paths.size() && folderOf(cut) == folderOf(cut - 1)) {
+            ++cut;
+        }
+        if (cut >= paths.size()) {
+            break;
+        }
+        starts.push_back(cut);
+    }
+    return starts;
 }
 
 bool IsAddressableKind(mode_t mode) {
@@ -352,7 +378,7 @@ Status PosixPlatform::checkNotInUse(const struct stat& object) const {
 }
 
 FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Location& where,
-                                                   std::string& leaf, int& dir) {
+                                                   std::string& leaf, int& dir, KeptFolders& kept) {
     if (!inCleanup_) {
         dir = openParent(path, LeafCase::Exact, where, leaf);
         return FileDescriptor(*calls_, dir);
@@ -382,15 +408,16 @@ FileDescriptor PosixPlatform::openParentForRemoval(std::string_view path, Locati
         errno = ENOENT;
         return none;
     }
-    dir = keepFolders(drive, parent);
+    dir = keepFolders(kept, drive, parent);
     if (dir >= 0) {
         leaf = name;
     }
     return none;
 }
 
-std::string PosixPlatform::hostPathOf(const Location& where, const std::string& leaf) const {
-    return inCleanup_ ? JoinHostPath(kept_.hostFolder, leaf) : where.path;
+std::string PosixPlatform::hostPathOf(const Location& where, const std::string& leaf,
+                                      const KeptFolders& kept) const {
+    return inCleanup_ ? JoinHostPath(kept.hostFolder, leaf) : where.path;
 }
 
 // Makes the kept folders those from the drive's root down to `parent` (components separated by
@@ -398,10 +425,9 @@ std::string PosixPlatform::hostPathOf(const Location& where, const std::string& 
 // set. Folders already kept on the way are reused; the others are opened as openParent opens
 // them, one step at a time from the one above, never through a link. After a failure the
 // folders that could be opened stay kept: each is still a real folder on the way.
-int PosixPlatform::keepFolders(int drive, std::string_view parent) {
-    if (kept_.drive == drive && kept_.fds.size() == kept_.names.size() + 1 &&
-        parent == kept_.parent) {
-        return kept_.fds.back();
+int PosixPlatform::keepFolders(KeptFolders& kept, int drive, std::string_view parent) {
+    if (kept.drive == drive && kept.fds.size() == kept.names.size() + 1 && parent == kept.parent) {
+        return kept.fds.back();
     }
     bool valid = true;
     std::vector<std::string> names;
@@ -413,52 +439,51 @@ int PosixPlatform::keepFolders(int drive, std::string_view parent) {
         return -1;
     }
     std::size_t same = 0;  // how many kept descriptors lie on the new way
-    if (kept_.drive == drive && !kept_.fds.empty()) {
+    if (kept.drive == drive && !kept.fds.empty()) {
         same = 1;
-        while (same < kept_.fds.size() && same - 1 < names.size() &&
-               kept_.names[same - 1] == names[same - 1]) {
+        while (same < kept.fds.size() && same - 1 < names.size() &&
+               kept.names[same - 1] == names[same - 1]) {
             ++same;
         }
     }
-    while (kept_.fds.size() > same) {
-        calls_->close(kept_.fds.back());
-        kept_.fds.pop_back();
+    while (kept.fds.size() > same) {
+        calls_->close(kept.fds.back());
+        kept.fds.pop_back();
     }
-    kept_.drive = drive;
-    kept_.names = std::move(names);
-    kept_.parent = parent;
+    kept.drive = drive;
+    kept.names = std::move(names);
+    kept.parent = parent;
     constexpr int kStep = O_PATH | O_DIRECTORY | O_NOFOLLOW;
-    if (kept_.fds.empty()) {
+    if (kept.fds.empty()) {
         int root = calls_->openAt(AT_FDCWD, config_.drives[drive].root.c_str(), kStep);
         if (root < 0) {
             return -1;
         }
-        kept_.fds.push_back(root);
+        kept.fds.push_back(root);
     }
-    while (kept_.fds.size() < kept_.names.size() + 1) {
-        int next =
-            calls_->openAt(kept_.fds.back(), kept_.names[kept_.fds.size() - 1].c_str(), kStep);
+    while (kept.fds.size() < kept.names.size() + 1) {
+        int next = calls_->openAt(kept.fds.back(), kept.names[kept.fds.size() - 1].c_str(), kStep);
         if (next < 0) {
             return -1;
         }
-        kept_.fds.push_back(next);
+        kept.fds.push_back(next);
     }
     // Joined in place, as JoinHostPath joins, without a new string per level.
-    kept_.hostFolder = config_.drives[drive].root;
-    for (const std::string& name : kept_.names) {
-        if (kept_.hostFolder.empty() || kept_.hostFolder.back() != '/') {
-            kept_.hostFolder += '/';
+    kept.hostFolder = config_.drives[drive].root;
+    for (const std::string& name : kept.names) {
+        if (kept.hostFolder.empty() || kept.hostFolder.back() != '/') {
+            kept.hostFolder += '/';
         }
-        kept_.hostFolder += name;
+        kept.hostFolder += name;
     }
-    return kept_.fds.back();
+    return kept.fds.back();
 }
 
-void PosixPlatform::forgetKeptFolders() {
-    for (int fd : kept_.fds) {
+void PosixPlatform::forgetKeptFolders(KeptFolders& kept) {
+    for (int fd : kept.fds) {
         calls_->close(fd);
     }
-    kept_ = KeptFolders{};
+    kept = KeptFolders{};
 }
 
 void PosixPlatform::beginCleanup() {
@@ -467,9 +492,18 @@ void PosixPlatform::beginCleanup() {
     trash_.beginSession();
 }
 
+void PosixPlatform::forgetAllKeptFolders() {
+    forgetKeptFolders(kept_);
+    for (KeptFolders& helper : helperKept_) {
+        forgetKeptFolders(helper);
+    }
+    helperKept_.clear();
+}
+
 void PosixPlatform::endCleanup() {
     trash_.endSession();
-    forgetKeptFolders();
+    helpers_.reset();
+    forgetAllKeptFolders();
     inCleanup_ = false;
     openFiles_.reset();
 }
@@ -486,10 +520,14 @@ Status PosixPlatform::deleteFile(std::string_view path) {
 // One row's file: one look at what stands there (no folder, nothing but a file or a link, not in
 // use), then one removal or one move, both relative to the row's folder.
 Status PosixPlatform::cleanFile(std::string_view path, bool toRecycleBin) {
+    return cleanFileIn(kept_, path, toRecycleBin);
+}
+
+Status PosixPlatform::cleanFileIn(KeptFolders& kept, std::string_view path, bool toRecycleBin) {
     Location where;
     std::string leaf;
     int dir = -1;
-    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir, kept);
     if (dir < 0) {
         return where.isRoot ? Status::Failure(ErrorText(EISDIR)) : Errno();
     }
@@ -507,16 +545,44 @@ Status PosixPlatform::cleanFile(std::string_view path, bool toRecycleBin) {
         return free;
     }
     if (toRecycleBin) {
-        return trash_.move(dir, leaf, hostPathOf(where, leaf), st);
+        return trash_.move(dir, leaf, hostPathOf(where, leaf, kept), st);
     }
     return calls_->unlinkAt(dir, leaf.c_str(), 0) == 0 ? Status::Success() : Errno();
+}
+
+// Removals in different folders do not wait for each other in the kernel, while removals in
+// one folder do; so the rows are cut into runs of whole folders, and the runs are removed side
+// by side, one thread each. Every thread reaches its folders through folders kept for it alone,
+// opened by the same no-follow walk, so each row is refused or removed exactly as cleanFile
+// would do it. Moves to the trash share the trash's folders and names, and stay on one thread.
+std::vector<Status> PosixPlatform::cleanFiles(const std::vector<std::string_view>& paths,
+                                              bool toRecycleBin) {
+    if (!inCleanup_ || toRecycleBin || paths.size() < 2 * kRowsPerThread) {
+        return Platform::cleanFiles(paths, toRecycleBin);
+    }
+    if (!helpers_) {
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        helpers_ = std::make_unique<HelperThreads>(std::min(cores, kMaxCleanupThreads) - 1);
+        helperKept_.resize(helpers_->count());
+    }
+    const std::vector<std::size_t> starts =
+        RunStarts(paths, std::min(helpers_->count() + 1, paths.size() / kRowsPerThread));
+    std::vector<Status> statuses(paths.size());
+    helpers_->run(starts.size(), [&](std::size_t run) {
+        KeptFolders& kept = run == 0 ? kept_ : helperKept_[run - 1];
+        const std::size_t end = run + 1 < starts.size() ? starts[run + 1] : paths.size();
+        for (std::size_t row = starts[run]; row < end; ++row) {
+            statuses[row] = cleanFileIn(kept, paths[row], false);
+        }
+    });
+    return statuses;
 }
 
 Status PosixPlatform::removeDirectory(std::string_view path) {
     Location where;
     std::string leaf;
     int dir = -1;
-    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir, kept_);
     if (dir < 0) {
         return Errno();
     }
@@ -685,7 +751,7 @@ Status PosixPlatform::moveToRecycleBin(std::string_view path) {
     Location where;
     std::string leaf;
     int dir = -1;
-    FileDescriptor own = openParentForRemoval(path, where, leaf, dir);
+    FileDescriptor own = openParentForRemoval(path, where, leaf, dir, kept_);
     if (dir < 0) {
         return Errno();
     }
@@ -696,7 +762,7 @@ Status PosixPlatform::moveToRecycleBin(std::string_view path) {
     if (Status free = checkNotInUse(st); !free) {
         return free;
     }
-    return trash_.move(dir, leaf, hostPathOf(where, leaf), st);
+    return trash_.move(dir, leaf, hostPathOf(where, leaf, kept_), st);
 }
 
 Status PosixPlatform::emptyRecycleBin() {

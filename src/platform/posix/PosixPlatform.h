@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/posix/HelperThreads.h"
 #include "platform/posix/HostConfig.h"
 #include "platform/posix/Mounts.h"
 #include "platform/posix/OpenFiles.h"
@@ -30,7 +31,7 @@ public:
     // `calls` defaults to the real system calls, `mounts` to the host's mount table.
     explicit PosixPlatform(HostConfig config, std::shared_ptr<SystemCalls> calls = nullptr,
                            std::optional<MountTable> mounts = std::nullopt);
-    ~PosixPlatform() override { forgetKeptFolders(); }
+    ~PosixPlatform() override { forgetAllKeptFolders(); }
     PosixPlatform(const PosixPlatform&) = delete;
     PosixPlatform& operator=(const PosixPlatform&) = delete;
 
@@ -42,6 +43,8 @@ public:
     void clearAttributes(std::string_view path) override;
     Status deleteFile(std::string_view path) override;
     Status cleanFile(std::string_view path, bool toRecycleBin) override;
+    std::vector<Status> cleanFiles(const std::vector<std::string_view>& paths,
+                                   bool toRecycleBin) override;
     Status removeDirectory(std::string_view path) override;
     Status renameFile(std::string_view from, std::string_view to) override;
     Result<std::vector<std::uint8_t>> readFile(std::string_view path) override;
@@ -106,12 +109,17 @@ private:
     // still means the real folder the walk reached even if a link takes its place later. `dir`
     // is the descriptor to use, or -1 with errno set; the returned descriptor closes it when the
     // cleanup does not keep it.
+    struct KeptFolders;
     FileDescriptor openParentForRemoval(std::string_view path, Location& where, std::string& leaf,
-                                        int& dir);
+                                        int& dir, KeptFolders& kept);
     // The host path of the object `openParentForRemoval` found as `leaf` in its folder.
-    std::string hostPathOf(const Location& where, const std::string& leaf) const;
-    int keepFolders(int drive, std::string_view parent);
-    void forgetKeptFolders();
+    std::string hostPathOf(const Location& where, const std::string& leaf,
+                           const KeptFolders& kept) const;
+    int keepFolders(KeptFolders& kept, int drive, std::string_view parent);
+    void forgetKeptFolders(KeptFolders& kept);
+    void forgetAllKeptFolders();
+    // cleanFile with the folders kept in `kept`: each thread of a cleanup keeps its own.
+    Status cleanFileIn(KeptFolders& kept, std::string_view path, bool toRecycleBin);
     void removeStaleTemporaries(const std::string& folder, const std::string& leaf);
     std::string caselessPath(const std::string& root, const std::vector<std::string>& names);
     std::optional<std::string> environmentValue(std::string_view name) const;
@@ -133,6 +141,8 @@ private:
         std::string hostFolder;          // the deepest folder's host path
     };
     KeptFolders kept_;
+    std::unique_ptr<HelperThreads> helpers_;  // during a cleanup, once cleanFiles needs them
+    std::vector<KeptFolders> helperKept_;     // one for each helper
     bool inCleanup_ = false;
     std::optional<std::string> programFolder_;
     bool programFolderIsNew_ = false;
