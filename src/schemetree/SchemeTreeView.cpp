@@ -23,8 +23,8 @@ constexpr int kSubfoldersColumnWidth = 90;
 SchemeTreeView::SchemeTreeView(SchemeTree& scheme, Platform& platform, QWidget* parent)
     : QTreeView(parent),
       m_scheme(scheme),
-      m_editor(std::make_unique<SchemeEditor>(scheme, platform)),
       m_platform(platform),
+      m_editor(std::make_unique<SchemeEditor>(scheme, platform)),
       m_model(new SchemeTreeModel(scheme, &platform, this)) {
     setModel(m_model);
     m_delegate = new SchemeTreeDelegate(*this);
