@@ -19,8 +19,9 @@ const OptionSpec kAllRules = {"all-rules", 'a', nullptr, "every rule of the sche
 const OptionSpec kNull = {"null", '0', nullptr,
                           "print only the paths, each ended by a NUL byte (for xargs -0)"};
 const OptionSpec kQuiet = {"quiet", 'q', nullptr, "no progress on the terminal"};
-const OptionSpec kThreads = {"threads", 'j', "N",
-                             "threads that list folders (default: one per core; 1: none)"};
+const OptionSpec kThreads = {
+    "threads", 'j', "N",
+    "threads that list folders (default: one per core, more for a cold disk; 1: none)"};
 
 constexpr const char* kUsageHead =
     "usage: tidora-cli COMMAND [OPTION]... [ARGUMENT]...\n"

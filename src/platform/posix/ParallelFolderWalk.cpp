@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <utility>
 
 #include "platform/posix/FolderEntries.h"
 #include "platform/posix/HostNames.h"
@@ -18,8 +21,22 @@ namespace {
 
 // How many listings the pool may hold that the reader has not taken yet: enough to keep the
 // threads busy, few enough that a walk of millions of folders stays small and that the open
-// folders (one descriptor each) stay far below the usual limit of 1,024.
+// folders (one descriptor each) stay far below the usual limit of 1,024. On a cold disk the
+// pool goes much further ahead: each listing waits for the device, and only many in flight
+// keep it busy (past the descriptor budget, folders give their descriptors back).
 constexpr std::size_t kListedAheadLimit = 256;
+constexpr std::size_t kColdDiskListedAheadLimit = 4096;
+
+// A cold disk answers each listing after a wait for the device, which uses no processor: more
+// listings in flight then finish sooner, however few the cores. A listing this slow may have
+// waited; the blocks the thread read from a disk tell whether it did.
+constexpr std::size_t kColdDiskThreads = 8;
+constexpr auto kSlowListing = std::chrono::microseconds(200);
+
+long BlocksReadByThisThread() {
+    rusage usage{};
+    return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_inblock : 0;
+}
 
 enum class FolderState : std::uint8_t { Pending, Listing, Listed };
 
@@ -167,7 +184,8 @@ ParallelFolderWalk::ParallelFolderWalk(SystemCalls& calls, const MountTable& mou
     : calls_(calls),
       mounts_(mounts),
       hostFolderOf_(std::move(hostFolderOf)),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      listedAheadLimit_(kListedAheadLimit) {
     // A quarter of the descriptors this process may have; the rest of the program needs few.
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
@@ -176,6 +194,7 @@ ParallelFolderWalk::ParallelFolderWalk(SystemCalls& calls, const MountTable& mou
     unsigned threads = options_.threads;
     if (threads == 0) {
         threads = std::max(1u, std::thread::hardware_concurrency());
+        watchingDisk_ = threads > 1;
     }
     if (threads > 1) {
         for (unsigned i = 0; i < threads; ++i) {
@@ -219,9 +238,11 @@ std::shared_ptr<ListedFolder> ParallelFolderWalk::child(ListedFolder& parent, st
         return child;
     }
     // While a thread of the pool lists it, the reader lists the next folder waiting rather
-    // than sleep: on a busy machine a wake-up costs more than a small folder.
+    // than sleep: on a busy machine a wake-up costs more than a small folder. Not on a cold
+    // disk: there the reader would wait for the disk on a folder it does not need yet, while
+    // the one it needs is ready.
     while (child->state != FolderState::Listed) {
-        std::shared_ptr<Folder> next = takePending();
+        std::shared_ptr<Folder> next = coldDisk_ ? nullptr : takePending();
         if (!next) {
             readerWaiting_ = true;
             listed_.wait(lock, [&] { return child->state == FolderState::Listed; });
@@ -237,7 +258,7 @@ std::shared_ptr<ListedFolder> ParallelFolderWalk::child(ListedFolder& parent, st
     }
     // The pool sleeps once it is as far ahead as it may be, and wakes when half of that is
     // taken, not for every folder the reader takes.
-    if (--listedAhead_ == kListedAheadLimit / 2) {
+    if (--listedAhead_ == listedAheadLimit_ / 2) {
         lock.unlock();
         workAvailable_.notify_all();
     }
@@ -274,7 +295,7 @@ void ParallelFolderWalk::publish(const std::shared_ptr<Folder>& folder) {
 }
 
 std::shared_ptr<ParallelFolderWalk::Folder> ParallelFolderWalk::takePending() {
-    while (!pending_.empty() && listedAhead_ < kListedAheadLimit) {
+    while (!pending_.empty() && listedAhead_ < listedAheadLimit_) {
         std::shared_ptr<Folder> folder = pending_.back().lock();
         pending_.pop_back();
         // Gone when the reader left the walk; listed when the reader came first.
@@ -287,10 +308,11 @@ std::shared_ptr<ParallelFolderWalk::Folder> ParallelFolderWalk::takePending() {
 }
 
 void ParallelFolderWalk::work() {
+    long blocksRead = BlocksReadByThisThread();
     std::unique_lock lock(mutex_);
     while (true) {
         workAvailable_.wait(lock, [&] {
-            return stopping_ || (!pending_.empty() && listedAhead_ < kListedAheadLimit);
+            return stopping_ || (!pending_.empty() && listedAhead_ < listedAheadLimit_);
         });
         if (stopping_) {
             return;
@@ -300,12 +322,36 @@ void ParallelFolderWalk::work() {
             continue;
         }
         lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
         folder->open();
         folder->read(mounts_, options_);
+        bool waitedForDisk = false;
+        if (watchingDisk_.load(std::memory_order_relaxed) &&
+            std::chrono::steady_clock::now() - start >= kSlowListing) {
+            const long before = std::exchange(blocksRead, BlocksReadByThisThread());
+            waitedForDisk = blocksRead > before;
+        }
         lock.lock();
         ++listedAhead_;
         publish(folder);
+        if (waitedForDisk && !coldDisk_) {
+            switchToColdDisk();
+        }
     }
+}
+
+void ParallelFolderWalk::switchToColdDisk() {
+    coldDisk_ = true;
+    watchingDisk_ = false;
+    listedAheadLimit_ = kColdDiskListedAheadLimit;
+    try {
+        while (!stopping_ && threads_.size() < kColdDiskThreads) {
+            threads_.emplace_back([this] { work(); });
+        }
+    } catch (const std::system_error&) {
+        // The threads there are will do.
+    }
+    workAvailable_.notify_all();  // also those that stopped at the old limit
 }
 
 std::unique_ptr<FolderWalk> PosixPlatform::walkFolders(FolderWalkOptions options) {

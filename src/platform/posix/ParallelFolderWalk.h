@@ -49,6 +49,10 @@ private:
     // none or the pool is as far ahead as it may be. Called with the mutex held.
     std::shared_ptr<Folder> takePending();
     void work();
+    // Once a listing of the pool waited for the disk: the pool grows to the threads a cold disk
+    // gets and lists further ahead, and the reader waits for the folders it needs rather than
+    // list others itself. Called with the mutex held.
+    void switchToColdDisk();
 
     SystemCalls& calls_;
     const MountTable& mounts_;
@@ -64,9 +68,14 @@ private:
     std::condition_variable listed_;         // for the reader, waiting for one folder
     bool readerWaiting_ = false;
     std::vector<std::weak_ptr<Folder>> pending_;
-    std::size_t listedAhead_ = 0;  // listed by the pool, not yet taken by the reader
+    std::size_t listedAhead_ = 0;   // listed by the pool, not yet taken by the reader
+    std::size_t listedAheadLimit_;  // how many it may be: more once the disk is found cold
     bool stopping_ = false;
     std::vector<std::thread> threads_;
+    // Whether the pool's threads look out for a cold disk: only with the default number of
+    // threads, and only until they find one. Read without the mutex, written with it.
+    std::atomic<bool> watchingDisk_ = false;
+    bool coldDisk_ = false;  // guarded by the mutex
 };
 
 }  // namespace tidora::posix
