@@ -29,9 +29,11 @@ constexpr std::size_t kColdDiskListedAheadLimit = 4096;
 
 // A cold disk answers each listing after a wait for the device, which uses no processor: more
 // listings in flight then finish sooner, however few the cores. A listing this slow may have
-// waited; the blocks the thread read from a disk tell whether it did.
+// waited; the blocks the thread read from a disk tell whether it did. A few listings wait on a
+// warm disk too, for blocks the cache gave back, so it takes several to call the disk cold.
 constexpr std::size_t kColdDiskThreads = 8;
 constexpr auto kSlowListing = std::chrono::microseconds(200);
+constexpr int kListingsThatMakeADiskCold = 8;
 
 long BlocksReadByThisThread() {
     rusage usage{};
@@ -334,7 +336,7 @@ void ParallelFolderWalk::work() {
         lock.lock();
         ++listedAhead_;
         publish(folder);
-        if (waitedForDisk && !coldDisk_) {
+        if (waitedForDisk && !coldDisk_ && ++listingsThatWaited_ == kListingsThatMakeADiskCold) {
             switchToColdDisk();
         }
     }

@@ -75,7 +75,8 @@ private:
     // Whether the pool's threads look out for a cold disk: only with the default number of
     // threads, and only until they find one. Read without the mutex, written with it.
     std::atomic<bool> watchingDisk_ = false;
-    bool coldDisk_ = false;  // guarded by the mutex
+    int listingsThatWaited_ = 0;  // guarded by the mutex, like the flag
+    bool coldDisk_ = false;
 };
 
 }  // namespace tidora::posix
