@@ -101,19 +101,7 @@ public:
 
 TEST_F(CleanupFixture, AFileThatStaysIsNeverReportedAsCleaned) {
     // Deeper than a host path may be long: a stat of the whole path cannot answer.
-    std::string deep = "C:\\Temp";
-    folder(deep);
-    int dir = ::open(hostPath(deep).c_str(), O_PATH | O_DIRECTORY);
-    const std::string name(250, 'd');
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_EQ(::mkdirat(dir, name.c_str(), 0700), 0);
-        int next = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY);
-        ::close(dir);
-        dir = next;
-        deep += "\\" + name;
-    }
-    ::close(::openat(dir, "a.tmp", O_CREAT | O_WRONLY, 0600));
-    ::close(dir);
+    const std::string deep = deepFolderWithFile("C:\\Temp", 20, 250, "a.tmp");
     results.clear();
     results.addResult(kItem, deep + "\\a.tmp", false, 0, false);
     results.addResult(kItem, "C:\\Temp\\gone.tmp", false, 0, false);

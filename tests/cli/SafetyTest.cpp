@@ -18,6 +18,7 @@
 #include "support/Privileges.h"
 #include "support/SandboxFixture.h"
 #include "support/StubPlatform.h"
+#include "support/SwapBeforeRename.h"
 
 namespace tidora {
 namespace {
@@ -196,18 +197,6 @@ TEST_F(CliSafetyTest, AFolderMovedToTheBinTakesNothingThatWasNotListed) {
 }
 
 // A file row's path holds a folder at the very moment of the move: the folder stays in place.
-class SwapBeforeRename : public posix::SystemCalls {
-public:
-    std::function<void()> swap;
-    int renameAt(int fromDir, const char* from, int toDir, const char* to,
-                 unsigned flags) override {
-        if (swap) {
-            std::exchange(swap, nullptr)();
-        }
-        return SystemCalls::renameAt(fromDir, from, toDir, to, flags);
-    }
-};
-
 TEST_F(CliSafetyTest, AFileRowThatBecomesAFolderAtTheLastMomentStays) {
     makeScheme();
     writeConfig();

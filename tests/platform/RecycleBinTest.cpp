@@ -10,6 +10,7 @@
 #include "PlatformTestSupport.h"
 #include "platform/posix/Trash.h"
 #include "support/Privileges.h"
+#include "support/SwapBeforeRename.h"
 
 namespace tidora {
 namespace {
@@ -82,18 +83,6 @@ TEST_F(RecycleBinTest, AMoveThatCannotBeARenameFailsAndTheFileStays) {
 
 // A file row's path holds a folder by the time the rename runs (another program swapped them
 // between the look and the move): the folder must not go to the bin with everything in it.
-class SwapBeforeRename : public posix::SystemCalls {
-public:
-    std::function<void()> swap;
-    int renameAt(int fromDir, const char* from, int toDir, const char* to,
-                 unsigned flags) override {
-        if (swap) {
-            std::exchange(swap, nullptr)();
-        }
-        return SystemCalls::renameAt(fromDir, from, toDir, to, flags);
-    }
-};
-
 TEST_F(RecycleBinTest, AFileThatTurnsIntoAFolderDuringTheMoveIsPutBack) {
     file("C:\\Temp\\a.tmp", "junk");
     auto calls = std::make_shared<SwapBeforeRename>();

@@ -122,18 +122,7 @@ TEST_F(PlatformSafetyTest, APathThatCannotBeSeenIntoIsNotMissing) {
     EXPECT_TRUE(platform.entryKindIfKnown("C:\\gone\\a.tmp").missing);
 
     // Deeper than a host path may be long: the walk down still sees the file.
-    std::string deep = "C:";
-    int dir = ::open(hostPath("C:\\").c_str(), O_PATH | O_DIRECTORY);
-    const std::string name(200, 'd');
-    for (int i = 0; i < 25; ++i) {
-        ASSERT_EQ(::mkdirat(dir, name.c_str(), 0700), 0);
-        int next = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY);
-        ::close(dir);
-        dir = next;
-        deep += "\\" + name;
-    }
-    ::close(::openat(dir, "a.tmp", O_CREAT | O_WRONLY, 0600));
-    ::close(dir);
+    const std::string deep = deepFolderWithFile("C:\\", 25, 200, "a.tmp");
     ASSERT_GT(deep.size(), 4096u);
     EXPECT_EQ(platform.entryKindIfKnown(deep + "\\a.tmp").value, EntryKind::File);
     EXPECT_TRUE(platform.entryKindIfKnown(deep + "\\b.tmp").missing);

@@ -1,6 +1,8 @@
 #include "support/Sandbox.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -109,6 +111,37 @@ void Sandbox::file(std::string_view path, std::string_view content) {
 
 void Sandbox::folder(std::string_view path) {
     fs::create_directories(hostPath(path));
+}
+
+std::string Sandbox::deepFolderWithFile(std::string_view folder, int levels, std::size_t nameLength,
+                                        std::string_view fileName) {
+    std::string deep(folder);
+    if (!deep.empty() && deep.back() == '\\') {
+        deep.pop_back();
+    }
+    fs::create_directories(hostPath(folder));
+    // Each level is made and entered relative to the one above: the whole host path may be
+    // longer than the system takes in one call.
+    int dir = ::open(hostPath(folder).c_str(), O_PATH | O_DIRECTORY);
+    const std::string name(nameLength, 'd');
+    for (int level = 0; level < levels && dir >= 0; ++level) {
+        const int next = ::mkdirat(dir, name.c_str(), 0700) == 0
+                             ? ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY)
+                             : -1;
+        ::close(dir);
+        dir = next;
+        deep += "\\" + name;
+    }
+    const int file =
+        dir >= 0 ? ::openat(dir, std::string(fileName).c_str(), O_CREAT | O_WRONLY, 0600) : -1;
+    if (dir >= 0) {
+        ::close(dir);
+    }
+    if (file < 0) {
+        throw std::runtime_error("cannot make the deep folder below " + hostPath(folder));
+    }
+    ::close(file);
+    return deep;
 }
 
 void Sandbox::symlink(std::string_view path, const std::string& target) {

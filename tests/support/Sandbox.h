@@ -34,6 +34,11 @@ public:
     void addDrive(char letter, DriveType kind);
     void file(std::string_view path, std::string_view content = {});
     void folder(std::string_view path);
+    // `levels` folders named by `nameLength` letters d, one in the other below `folder`, the
+    // deepest holding an empty file `fileName`; returns the deepest folder's path (without a
+    // final "\"). It may be longer than a host path can be.
+    std::string deepFolderWithFile(std::string_view folder, int levels, std::size_t nameLength,
+                                   std::string_view fileName);
     // A symbolic link at `path` holding `target` as written (a host path).
     void symlink(std::string_view path, const std::string& target);
     void registry(std::string_view key, std::string_view value, std::string_view text);
