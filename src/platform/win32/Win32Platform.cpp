@@ -158,6 +158,19 @@ DWORD DeleteOnClose(Handle& handle) {
     return ERROR_SUCCESS;
 }
 
+// Removes the entry at `path` itself through a handle on it, so that a link goes as a link and
+// what it points to stays, when it is the kind the caller removes: a real folder when `folder`,
+// anything else (a file, or a link of any kind) otherwise. Another kind answers `wrongKind`.
+DWORD DeleteEntry(const std::wstring& path, bool folder, DWORD wrongKind) {
+    Handle entry(INVALID_HANDLE_VALUE);
+    DWORD attributes = 0;
+    DWORD error = OpenEntry(path, DELETE, entry, attributes);
+    if (error != ERROR_SUCCESS) {
+        return error;
+    }
+    return IsRealDirectory(attributes) == folder ? DeleteOnClose(entry) : wrongKind;
+}
+
 // Creates `file` (which must not exist) holding `bytes`, flushed to the disk. `created` tells
 // whether the file is this call's, so that a failure removes nothing else.
 DWORD WriteWholeFile(const std::wstring& file, const std::vector<std::uint8_t>& bytes,
@@ -315,17 +328,9 @@ Status Win32Platform::deleteFile(std::string_view path) {
     if (!target) {
         return Status::Failure(target.error);
     }
-    // Through a handle on the entry itself, so a link goes as a link (also a junction or a
-    // folder link, which DeleteFileW refuses) and the folder it points to stays.
-    Handle file(INVALID_HANDLE_VALUE);
-    DWORD attributes = 0;
-    DWORD error = OpenEntry(*target.value, DELETE, file, attributes);
-    if (error == ERROR_SUCCESS && IsRealDirectory(attributes)) {
-        error = ERROR_ACCESS_DENIED;  // as DeleteFileW answers for a folder
-    }
-    if (error == ERROR_SUCCESS) {
-        error = DeleteOnClose(file);
-    }
+    // A link goes as a link, also a junction or a folder link, which DeleteFileW refuses; a
+    // folder is refused as DeleteFileW refuses it.
+    const DWORD error = DeleteEntry(*target.value, false, ERROR_ACCESS_DENIED);
     return error == ERROR_SUCCESS ? Status::Success() : Failure(error);
 }
 
@@ -334,15 +339,7 @@ Status Win32Platform::removeDirectory(std::string_view path) {
     if (!target) {
         return Status::Failure(target.error);
     }
-    Handle folder(INVALID_HANDLE_VALUE);
-    DWORD attributes = 0;
-    DWORD error = OpenEntry(*target.value, DELETE, folder, attributes);
-    if (error == ERROR_SUCCESS && !IsRealDirectory(attributes)) {
-        error = ERROR_DIRECTORY;  // never a link, never a file
-    }
-    if (error == ERROR_SUCCESS) {
-        error = DeleteOnClose(folder);
-    }
+    DWORD error = DeleteEntry(*target.value, true, ERROR_DIRECTORY);  // never a link or a file
     // Some systems accept the removal of a folder that is not empty and then keep it.
     if (error == ERROR_SUCCESS &&
         GetFileAttributesW(target.value->c_str()) != INVALID_FILE_ATTRIBUTES) {
