@@ -71,6 +71,24 @@ struct Program {
         return *form;
     }
 
+    // The main window started and shown, its options panel open at the protection rules.
+    OptionsPanel* openProtectionRules() {
+        start().show();
+        form->OptrionButtonClick();
+        OptionsPanel* panel = form->optionsPanel();
+        panel->OptrionNextClick();
+        return panel;
+    }
+
+    // Videra.dat holding `rules`, as an earlier run of the program left it.
+    bool saveProtectionRules(const std::vector<tWhatFind>& rules) {
+        ProtectionRuleList list;
+        for (const tWhatFind& rule : rules) {
+            list.addRule(rule);
+        }
+        return list.SaveProtectionRules(sandbox.platform()).ok();
+    }
+
     template <class T>
     T* control(const char* name) const {
         T* found = form->findChild<T*>(QString::fromLatin1(name));
@@ -422,11 +440,7 @@ void TestMainWindow::protectionPageEditsSaveTheRulesFile() {
 void TestMainWindow::protectionToggleWritesLineZero() {
     Program program;
     program.start();
-    {
-        ProtectionRuleList rules;
-        rules.addRule(MakeProtectionRule("*.doc", Sandbox::Cp936("本地硬盘")));
-        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
-    }
+    QVERIFY(program.saveProtectionRules({MakeProtectionRule("*.doc", Sandbox::Cp936("本地硬盘"))}));
     program.form->OptrionButtonClick();
     OptionsPanel* panel = program.form->optionsPanel();
     panel->setCurrentPage(OptionsPanel::kProtectionPage);
@@ -458,11 +472,7 @@ void TestMainWindow::protectionToggleWritesLineZero() {
 void TestMainWindow::protectionEditorsCommitThroughTheTree() {
     Program program;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
-    MainWindow& form = program.start();
-    form.show();
-    form.OptrionButtonClick();
-    OptionsPanel* panel = form.optionsPanel();
-    panel->OptrionNextClick();
+    OptionsPanel* panel = program.openProtectionRules();
     QTreeView* tree = panel->optionsTree();
     ProtectionRuleModel* model = panel->protectionModel();
 
@@ -515,18 +525,10 @@ void TestMainWindow::protectionDropDownsCommitWhenChosen() {
     QFETCH(QString, shown);
     Program program;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
-    {
-        ProtectionRuleList rules;
-        tWhatFind rule = MakeProtectionRule("*.doc", "C:\\Work\\");
-        rule.mode = std::string(ProtectionText::Hint);
-        rules.addRule(rule);
-        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
-    }
-    MainWindow& form = program.start();
-    form.show();
-    form.OptrionButtonClick();
-    OptionsPanel* panel = form.optionsPanel();
-    panel->OptrionNextClick();
+    tWhatFind hinted = MakeProtectionRule("*.doc", "C:\\Work\\");
+    hinted.mode = std::string(ProtectionText::Hint);
+    QVERIFY(program.saveProtectionRules({hinted}));
+    OptionsPanel* panel = program.openProtectionRules();
     QTreeView* tree = panel->optionsTree();
     ProtectionRuleModel* model = panel->protectionModel();
 
@@ -600,11 +602,7 @@ void TestMainWindow::failedRuleSaveShowsOneErrorBox() {
         before = program.sandbox.content(kRulesFile);
         QCOMPARE(::chmod(program.sandbox.hostPath(kRulesFile).c_str(), 0444), 0);
     }
-    MainWindow& form = program.start();
-    form.show();
-    form.OptrionButtonClick();
-    OptionsPanel* panel = form.optionsPanel();
-    panel->OptrionNextClick();
+    OptionsPanel* panel = program.openProtectionRules();
     if (!readOnlyFile)
         program.sandbox.folder(kRulesFile);
 
@@ -646,11 +644,7 @@ void TestMainWindow::unreadableRulesKeepThePageReadOnly() {
         program.sandbox.folder(kRulesFile);
     else
         QCOMPARE(::mkfifo(host.c_str(), 0644), 0);
-    MainWindow& form = program.start();
-    form.show();
-    form.OptrionButtonClick();
-    OptionsPanel* panel = form.optionsPanel();
-    panel->OptrionNextClick();
+    OptionsPanel* panel = program.openProtectionRules();
     QCOMPARE(panel->currentPage(), OptionsPanel::kProtectionPage);
     QCOMPARE(program.errors.size(), 1);
     QVERIFY(program.errors.front().startsWith(QStringLiteral("无法读取防止误删规则")));
@@ -669,11 +663,7 @@ void TestMainWindow::unreadableRulesKeepThePageReadOnly() {
     QCOMPARE(program.errors.size(), 1);
 
     std::filesystem::remove_all(host);
-    {
-        ProtectionRuleList rules;
-        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
-        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
-    }
+    QVERIFY(program.saveProtectionRules({MakeProtectionRule("*.doc", "C:\\Work\\")}));
     panel->OptrionNextClick();
     panel->OptrionBackClick();
     QVERIFY(model->editable());
@@ -687,16 +677,8 @@ void TestMainWindow::protectionFoldersAreShownAndTypedInTheHostForm() {
     HostPathPlatform host(program.sandbox.platform());
     program.platformOverride = &host;
     program.sandbox.file(kSettingsFile, SettingsFileText({QStringLiteral("激活误删机制 = True")}));
-    {
-        ProtectionRuleList rules;
-        rules.addRule(MakeProtectionRule("*.doc", "C:\\Work\\"));
-        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
-    }
-    MainWindow& form = program.start();
-    form.show();
-    form.OptrionButtonClick();
-    OptionsPanel* panel = form.optionsPanel();
-    panel->OptrionNextClick();
+    QVERIFY(program.saveProtectionRules({MakeProtectionRule("*.doc", "C:\\Work\\")}));
+    OptionsPanel* panel = program.openProtectionRules();
     ProtectionRuleModel* model = panel->protectionModel();
     QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("/Work/"));
     QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("/Work/"));
@@ -912,10 +894,7 @@ void TestMainWindow::unreadableRulesStopTheSearch() {
     QVERIFY(program.errors.front().startsWith(QStringLiteral("无法读取防止误删规则")));
     QVERIFY(program.state().protectionLoadError.has_value());
 
-    {
-        ProtectionRuleList rules;
-        QVERIFY(rules.SaveProtectionRules(program.sandbox.platform()).ok());
-    }
+    QVERIFY(program.saveProtectionRules({}));
     form.OpenScheme("C:\\Tidora\\a.kqs", QStringLiteral("a"));
     QCOMPARE(program.errors.size(), 1);
     QVERIFY(!program.state().protectionLoadError.has_value());

@@ -85,6 +85,18 @@ struct World {
         return item;
     }
 
+    // The usual start of a results test: these .tmp files in C:\Temp\ (each holding its name's
+    // first letter), the item "temp" finding them, the window open with its rule checked, and a
+    // search run.
+    void searchTempFiles(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            sandbox.file(std::string("C:\\Temp\\") + name, std::string(1, name[0]));
+        addItem("temp", "*.tmp");
+        open();
+        checkRules();
+        form->ButtonSearchClick();
+    }
+
     void open() {
         form = std::make_unique<SchemeWindow>(state());
         form->showScheme(QRect(100, 100, 692, 459), QStringLiteral("测试方案"));
@@ -360,12 +372,7 @@ void TestSchemeWindow::rulesThatLoadAgainLetTheSearchRun() {
 void TestSchemeWindow::ruleThatCouldNotBeSavedStopsTheCleanup() {
     World world;
     world.options().setProtectionActive(true);
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.sandbox.file("C:\\Temp\\b.tmp", "b");
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp", "b.tmp"});
     QVERIFY(world.resultRow("b.tmp").isValid());
 
     world.sandbox.folder("C:\\Program\\Videra.dat");
@@ -391,15 +398,9 @@ void TestSchemeWindow::blockedResultsAreOfferedButHidden_data() {
 void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
     QFETCH(bool, byKeys);
     World world;
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.sandbox.file("C:\\Temp\\b.tmp", "b");
     world.protection().setRules(
         {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp", "b.tmp"});
 
     QVERIFY(world.shown("ShowOrHintVideraNode"));
     QCOMPARE(world.control("ShowOrHintVideraNode")->toolTip(), QStringLiteral("已阻止1个对象"));
@@ -432,13 +433,9 @@ void TestSchemeWindow::blockedResultsAreOfferedButHidden() {
 // button in sight and clickable.
 void TestSchemeWindow::blockedGroupAfterNoResultsKeepsTheWayBack() {
     World world;
-    world.sandbox.file("C:\\Temp\\b.tmp", "b");
     world.protection().setRules(
         {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"b.tmp"});
     QVERIFY(world.shown("ShowOrHintVideraNode"));
     QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
 
@@ -466,14 +463,9 @@ void TestSchemeWindow::blockedGroupAfterNoResultsKeepsTheWayBack() {
 // a blocked group row that the focus passes by.
 void TestSchemeWindow::resultsTreeFillsItsWidth() {
     World world;
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.sandbox.file("C:\\Temp\\b.tmp", "b");
     world.protection().setRules(
         {MakeProtectionRule("b.tmp", std::string(kLocalHardDisksLocation))});
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp", "b.tmp"});
 
     auto* tree = world.control<QTreeView>("FindTree");
     QCOMPARE(tree->visualRect(tree->model()->index(1, 0)).height(), 22);
@@ -492,12 +484,7 @@ void TestSchemeWindow::resultsTreeFillsItsWidth() {
 
 void TestSchemeWindow::invertTurnsAMixedGroupChecked() {
     World world;
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.sandbox.file("C:\\Temp\\b.tmp", "b");
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp", "b.tmp"});
     ResultsModel& model = world.form->resultsModel();
     QVERIFY(
         model.setData(world.resultRow(QStringLiteral("a.tmp")), Qt::Unchecked, Qt::CheckStateRole));
@@ -578,12 +565,7 @@ void TestSchemeWindow::logFollowsTheNewestLineUnlessScrolledAway() {
 
 void TestSchemeWindow::cleanupDeletesOnlyCheckedRows() {
     World world;
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.sandbox.file("C:\\Temp\\b.tmp", "b");
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp", "b.tmp"});
 
     // The user unchecks b.tmp: it must survive the cleanup.
     ResultsModel& model = world.form->resultsModel();
@@ -667,12 +649,8 @@ void TestSchemeWindow::emptyingTheRecycleBinKeepsTheWindowAlive() {
     });
     slow = &platform;
     world.platformOverride = &platform;
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
     world.options().setEmptyRecycleBin(true);
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp"});
     world.form->DelButtonClick();
 
     QVERIFY(platform.releasedByWindow());
@@ -689,11 +667,7 @@ void TestSchemeWindow::emptyingTheRecycleBinKeepsTheWindowAlive() {
 
 void TestSchemeWindow::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
     World world;
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp"});
 
     // The click arrives while the cleanup lets the window process its messages, at its first
     // row (the blocked group), so no result row is reached.
@@ -714,11 +688,7 @@ void TestSchemeWindow::stopDuringCleanupEndsItAndLeadsToTheMainWindow() {
 
 void TestSchemeWindow::backFromResultsReturnsToEditing() {
     World world;
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp"});
     QSignalSpy back(world.form.get(), &SchemeWindow::backToMainWindow);
 
     world.form->BackButtonClick();
@@ -848,12 +818,7 @@ void TestSchemeWindow::menuOfAResultRow() {
 void TestSchemeWindow::protectingAFileNameSearchesAgain() {
     World world;
     world.options().setProtectionActive(true);
-    world.sandbox.file("C:\\Temp\\a.tmp", "a");
-    world.sandbox.file("C:\\Temp\\b.tmp", "b");
-    world.addItem("temp", "*.tmp");
-    world.open();
-    world.checkRules();
-    world.form->ButtonSearchClick();
+    world.searchTempFiles({"a.tmp", "b.tmp"});
 
     world.form->PopupMenu1Popup(world.resultRow("b.tmp"));
     world.form->N6Click();
