@@ -81,6 +81,19 @@ TEST_F(RecycleBinTest, AMoveThatCannotBeARenameFailsAndTheFileStays) {
     EXPECT_TRUE(HostNames(info()).empty());  // no record of a move that did not happen
 }
 
+// A name that stands in more folders than ten thousand (Thumbs.db, desktop.ini) still goes to
+// the bin every time, numbered on.
+TEST_F(RecycleBinTest, TenThousandCopiesOfANameDoNotFillTheBin) {
+    file("C:\\Temp\\Thumbs.db", "junk");
+    ASSERT_TRUE(platform().moveToRecycleBin("C:\\Temp\\Thumbs.db"));
+    for (int n = 2; n <= 10000; ++n) {
+        std::ofstream(info() + "/Thumbs.db." + std::to_string(n) + ".trashinfo");
+    }
+    file("C:\\Temp\\Thumbs.db", "more junk");
+    ASSERT_TRUE(platform().moveToRecycleBin("C:\\Temp\\Thumbs.db"));
+    EXPECT_EQ(read(files() + "/Thumbs.db.10001"), "more junk");
+}
+
 // A file row's path holds a folder by the time the rename runs (another program swapped them
 // between the look and the move): the folder must not go to the bin with everything in it.
 TEST_F(RecycleBinTest, AFileThatTurnsIntoAFolderDuringTheMoveIsPutBack) {

@@ -14,8 +14,12 @@ namespace {
 
 const char kTrashInfoSuffix[] = ".trashinfo";
 
-// How many objects of one name the trash takes: "a.txt", "a.txt.2", ... up to this.
-constexpr int kMaxNumber = 10000;
+// How many objects of one name the trash takes: "a.txt", "a.txt.2", ... up to this. Junk
+// such as Thumbs.db stands in tens of thousands of folders, and a cleanup keeps counting where
+// it left off, so only a first move into a trash already holding very many copies of its name
+// looks at many names; the limit just keeps a trash that answers "taken" to every name from
+// holding the move up for ever.
+constexpr int kMaxNumber = 10'000'000;
 
 // The status for a failed call: "missing" only when the object does not exist.
 Status SystemFailure(int error) {
