@@ -15,6 +15,7 @@ TEST(HelperThreadsTest, EveryPartOfEveryJobRunsExactlyOnce) {
     for (std::size_t helpers : {0u, 1u, 3u}) {
         HelperThreads threads(helpers);
         ASSERT_EQ(threads.count(), helpers);
+        threads.run(0, [](std::size_t) { FAIL() << "a job without parts ran one"; });
         for (std::size_t parts : {std::size_t{1}, std::size_t{2}, helpers + 1, helpers + 4}) {
             SCOPED_TRACE(testing::Message() << helpers << " helpers, " << parts << " parts");
             // Many jobs in a row: a helper that wakes late must neither miss a job nor run one

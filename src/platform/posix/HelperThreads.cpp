@@ -27,6 +27,9 @@ HelperThreads::~HelperThreads() {
 }
 
 void HelperThreads::run(std::size_t parts, const std::function<void(std::size_t)>& part) {
+    if (parts == 0) {
+        return;
+    }
     const std::size_t helped = std::min(parts, count() + 1);  // parts 1 to helped - 1
     if (helped > 1) {
         std::lock_guard lock(mutex_);
