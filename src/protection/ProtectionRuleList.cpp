@@ -38,8 +38,9 @@ TreeStreamStatus ReadProtectionFile(Platform& platform, NodeTreeBase& tree) {
         case ProgramFile::State::Unknown:
             break;
     }
-    return TreeStreamStatus::Failure(TreeStreamCode::OpenFailed,
-                                     "Cannot open file \"" + file.path + "\". " + file.error);
+    return TreeStreamStatus::Failure(
+        TreeStreamCode::OpenFailed,
+        "Cannot open file \"" + platform.displayPath(file.path) + "\". " + file.error);
 }
 
 TreeStreamStatus ProtectionRuleList::load(Platform& platform) {

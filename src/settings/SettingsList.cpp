@@ -85,7 +85,8 @@ Status SettingsList::load(Platform& platform) {
         case ProgramFile::State::Failed:
             // The list is written back at close: a file that exists but failed to read must
             // never be replaced by the defaults.
-            unreadable_ = "Cannot open file \"" + file.path + "\". " + file.error;
+            unreadable_ =
+                "Cannot open file \"" + platform.displayPath(file.path) + "\". " + file.error;
             return Status::Failure(unreadable_);
         case ProgramFile::State::Read:
             break;
@@ -104,7 +105,8 @@ Status SettingsList::save(Platform& platform) const {
     const std::string path = SettingsFilePath(platform);
     Status written = platform.writeFileAtomic(path, fileText());
     if (!written) {
-        return Status::Failure("Cannot create file \"" + path + "\". " + written.error);
+        return Status::Failure("Cannot create file \"" + platform.displayPath(path) + "\". " +
+                               written.error);
     }
     return written;
 }

@@ -144,8 +144,8 @@ SchemeOpenOutcome SchemeTree::OpenScheme(Platform& platform, std::string path) {
 TreeStreamStatus SchemeTree::SaveScheme(Platform& platform) {
     if (lastOpenFailed_) {
         return TreeStreamStatus::Failure(
-            TreeStreamCode::HalfLoaded,
-            "The scheme \"" + currentSchemePath_ + "\" was not read completely and is not saved.");
+            TreeStreamCode::HalfLoaded, "The scheme \"" + platform.displayPath(currentSchemePath_) +
+                                            "\" was not read completely and is not saved.");
     }
     return SaveTreeToFile(platform, currentSchemePath_, tree_);
 }

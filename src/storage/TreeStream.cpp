@@ -386,7 +386,7 @@ TreeStreamStatus SaveTreeToFile(Platform& platform, std::string_view path, NodeT
     if (!written) {
         return TreeStreamStatus::Failure(
             TreeStreamCode::CreateFailed,
-            "Cannot create file \"" + std::string(path) + "\". " + written.error);
+            "Cannot create file \"" + platform.displayPath(path) + "\". " + written.error);
     }
     return TreeStreamStatus::Success();
 }
@@ -396,7 +396,7 @@ TreeStreamStatus LoadTreeFromFile(Platform& platform, std::string_view path, Nod
     if (!contents) {
         return TreeStreamStatus::Failure(
             TreeStreamCode::OpenFailed,
-            "Cannot open file \"" + std::string(path) + "\". " + contents.error);
+            "Cannot open file \"" + platform.displayPath(path) + "\". " + contents.error);
     }
     return DecodeTree(tree, *contents.value);
 }

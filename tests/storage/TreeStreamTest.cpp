@@ -5,6 +5,7 @@
 #include "Bytes.h"
 #include "storage/ByteStream.h"
 #include "storage/TreeStream.h"
+#include "support/HostPathPlatform.h"
 #include "support/MemoryPlatform.h"
 
 namespace tidora {
@@ -431,6 +432,14 @@ TEST(TreeStreamFileTest, ErrorsNameThePathAndTheSystemText) {
     TestOwner reader;
     ASSERT_TRUE(LoadTreeFromFile(platform, "C:\\a.kqs", reader.tree));
     EXPECT_EQ(reader.tree.record(reader.tree.child(kNoNode, 0)).caption, u"kept");
+
+    // Where the host writes its paths otherwise, the messages name them as a person sees them.
+    HostPathPlatform host(platform);
+    EXPECT_EQ(LoadTreeFromFile(host, "C:\\none.kqs", reader.tree).error->message,
+              "Cannot open file \"/none.kqs\". The system cannot find the file.");
+    platform.failWritesWith = "Access is denied.";
+    EXPECT_EQ(SaveTreeToFile(host, "C:\\a.kqs", owner.tree).error->message,
+              "Cannot create file \"/a.kqs\". Access is denied.");
 }
 
 }  // namespace
