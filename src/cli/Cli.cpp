@@ -39,7 +39,8 @@ constexpr const char* kUsageTail =
     "  2    bad arguments, or a missing scheme or item\n"
     "  3    a damaged or unreadable scheme, Videra.dat or kqs.ini\n"
     "  130  interrupted (Ctrl-C); 143 when stopped by SIGTERM. A search is abandoned, a\n"
-    "       cleanup stops after the object it is working on\n";
+    "       cleanup stops after the objects it is working on (files are deleted up to\n"
+    "       1,024 at a time)\n";
 
 std::string OptionLine(const OptionSpec& option) {
     std::string line = "  ";
