@@ -103,6 +103,9 @@ public:
     virtual bool isDirectory(std::size_t index) const = 0;
     // May be fetched on first call; 0 for folders.
     virtual std::uint64_t size(std::size_t index) = 0;
+    // True for a file that `wantsSize` said the reader will not ask about: the reader passes it
+    // by without testing it again. False when the walk did not ask.
+    virtual bool passedBy(std::size_t) const { return false; }
 };
 
 // What a walk enters, and with how many threads it lists.
@@ -113,8 +116,9 @@ struct FolderWalkOptions {
     // Whether a subfolder (its path, ending in "\") is to be listed at all. Called from any
     // of the walk's threads, so it must be safe to call concurrently.
     std::function<bool(std::string_view folder)> enter;
-    // Whether the reader will ask for the size of file `name` in `folder`: the walk may then
-    // fetch it while listing, on its own threads. Called like `enter`.
+    // Whether the reader will ask for the size of file `name` in `folder`, which it does for
+    // every file it records: the walk may then fetch it while listing, on its own threads, and
+    // tell the reader of the others (ListedFolder::passedBy). Called like `enter`.
     std::function<bool(std::string_view folder, std::string_view name)> wantsSize;
 };
 

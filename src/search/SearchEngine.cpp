@@ -260,7 +260,7 @@ void SearchEngine::walk(FolderWalk& folders, ListedFolder& listing, std::size_t 
     sink_.folderEntered(folder);
     for (std::size_t index = 0; index < listing.entryCount(); ++index) {
         const std::string_view name = listing.name(index);
-        if (StrCompare(name, ".") == 0 || StrCompare(name, "..") == 0) {
+        if (name == "." || name == "..") {
             continue;
         }
         const bool skipped =
@@ -282,7 +282,8 @@ void SearchEngine::walk(FolderWalk& folders, ListedFolder& listing, std::size_t 
             }
             continue;
         }
-        if (skipped) {
+        // The walk's own test of the file, made while it listed the folder, spares the second.
+        if (skipped || listing.passedBy(index)) {
             continue;
         }
         filePath_.assign(folder).append(name);

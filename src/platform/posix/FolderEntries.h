@@ -23,6 +23,7 @@ struct FolderEntry {
     std::uint32_t nameLength = 0;
     bool directory = false;
     bool sizeKnown = false;  // the type had to be asked for, which gave the size too
+    bool passedBy = false;   // a file the walk's reader said it will not record
     std::uint64_t size = 0;
 };
 

@@ -64,6 +64,7 @@ public:
     bool isDirectory(std::size_t index) const override {
         return listing_.entries()[index].directory;
     }
+    bool passedBy(std::size_t index) const override { return listing_.entries()[index].passedBy; }
 
     // Most entries are never asked for their size, so the stat waits until one is.
     std::uint64_t size(std::size_t index) override {
@@ -114,12 +115,17 @@ public:
         findChildren(options);
     }
 
-    // The sizes the reader will ask for, fetched here: on a cold disk each costs a read, and
-    // the pool's threads make those reads side by side.
+    // Which files the reader will record, asked here so that the reader passes the others by
+    // untested, and their sizes fetched: on a cold disk each costs a read, and the pool's
+    // threads make those reads side by side.
     void fetchSizes(const FolderWalkOptions& options) {
         for (std::size_t index = 0; index < listing_.entries().size(); ++index) {
-            const FolderEntry& entry = listing_.entries()[index];
-            if (!entry.directory && !entry.sizeKnown && options.wantsSize(path_, name(index))) {
+            FolderEntry& entry = listing_.entries()[index];
+            if (entry.directory) {
+                continue;
+            }
+            entry.passedBy = !options.wantsSize(path_, name(index));
+            if (!entry.passedBy) {
                 size(index);
             }
         }
