@@ -49,9 +49,9 @@ private:
     // none or the pool is as far ahead as it may be. Called with the mutex held.
     std::shared_ptr<Folder> takePending();
     void work();
-    // Once a listing of the pool waited for the disk: the pool grows to the threads a cold disk
-    // gets and lists further ahead, and the reader waits for the folders it needs rather than
-    // list others itself. Called with the mutex held.
+    // Once enough listings of the pool waited for the disk: the pool grows to the threads a cold
+    // disk gets and lists further ahead, and the reader waits for the folders it needs rather
+    // than list others itself. Called with the mutex held.
     void switchToColdDisk();
 
     SystemCalls& calls_;
@@ -75,7 +75,7 @@ private:
     // Whether the pool's threads look out for a cold disk: only with the default number of
     // threads, and only until they find one. Read without the mutex, written with it.
     std::atomic<bool> watchingDisk_ = false;
-    int listingsThatWaited_ = 0;  // guarded by the mutex, like the flag
+    int listingsThatWaited_ = 0;  // for the disk; guarded by the mutex, as coldDisk_ is
     bool coldDisk_ = false;
 };
 
