@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "text/Encoding.h"
 
@@ -99,6 +100,30 @@ constexpr FourByteRange kBmpRanges[] = {
 };
 // clang-format on
 
+// The same ranges in the order of their four-byte index, for decoding: two ranges (U+E76C at
+// index 33469, U+E7C7 at index 7457) stand out of that order in the code point order above.
+constexpr auto kBmpRangesByIndex = [] {
+    std::array<FourByteRange, std::size(kBmpRanges)> sorted{};
+    std::copy(std::begin(kBmpRanges), std::end(kBmpRanges), sorted.begin());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FourByteRange& a, const FourByteRange& b) { return a.index < b.index; });
+    return sorted;
+}();
+
+// The range of `ranges`, sorted by `field` (the four-byte index or the code point), whose span
+// holds `value`; nothing when `value` falls between ranges.
+const FourByteRange* RangeHolding(std::span<const FourByteRange> ranges, std::uint32_t value,
+                                  std::uint32_t FourByteRange::*field) {
+    const auto range =
+        std::upper_bound(ranges.begin(), ranges.end(), value,
+                         [field](std::uint32_t v, const FourByteRange& r) { return v < r.*field; });
+    if (range == ranges.begin()) {
+        return nullptr;
+    }
+    const FourByteRange& holding = *(range - 1);
+    return value < holding.*field + holding.count ? &holding : nullptr;
+}
+
 constexpr std::uint32_t kFirstSupplementaryIndex = 189000;  // 90 30 81 30 is U+10000
 constexpr char16_t kReplacement = 0xFFFD;
 
@@ -170,14 +195,8 @@ std::optional<std::uint32_t> DecodeFourBytes(std::string_view bytes) {
         const std::uint32_t codePoint = 0x10000 + (index - kFirstSupplementaryIndex);
         return codePoint <= 0x10FFFF ? std::optional(codePoint) : std::nullopt;
     }
-    const auto* range = std::upper_bound(
-        std::begin(kBmpRanges), std::end(kBmpRanges), index,
-        [](std::uint32_t value, const FourByteRange& r) { return value < r.index; });
-    if (range == std::begin(kBmpRanges)) {
-        return std::nullopt;
-    }
-    --range;
-    if (index >= range->index + range->count) {
+    const FourByteRange* range = RangeHolding(kBmpRangesByIndex, index, &FourByteRange::index);
+    if (!range) {
         return std::nullopt;
     }
     return range->codePoint + (index - range->index);
@@ -259,14 +278,8 @@ std::optional<std::string> EncodeCodePoint(std::uint32_t codePoint) {
     if (length > 0 && !usedDefault) {
         return std::string(bytes, std::size_t(length));
     }
-    const auto* range = std::upper_bound(
-        std::begin(kBmpRanges), std::end(kBmpRanges), codePoint,
-        [](std::uint32_t value, const FourByteRange& r) { return value < r.codePoint; });
-    if (range == std::begin(kBmpRanges)) {
-        return std::nullopt;
-    }
-    --range;
-    if (codePoint >= range->codePoint + range->count) {
+    const FourByteRange* range = RangeHolding(kBmpRanges, codePoint, &FourByteRange::codePoint);
+    if (!range) {
         return std::nullopt;
     }
     return EncodeFourBytes(range->index + (codePoint - range->codePoint));

@@ -36,6 +36,11 @@ TEST(Encoding, RoundTripsThroughGb18030) {
         const std::u16string utf16 = Cp936ToUtf16(c.program);
         EXPECT_EQ(Utf16ToCp936(utf16), c.program);
     }
+    // The two four-byte forms whose order by form differs from their order by code point decode
+    // everywhere; which form a system gives these private-use characters back depends on its
+    // edition of GB18030.
+    EXPECT_EQ(Cp936ToUtf8("\x81\x35\xF4\x37"), "\xEE\x9F\x87");
+    EXPECT_EQ(Cp936ToUtf8("\x83\x36\xC7\x39"), "\xEE\x9D\xAC");
     EXPECT_EQ(Cp936ToUtf16("\x94\x39\xFC\x36"), u"\U0001F600");
     EXPECT_EQ(Cp936ToUtf16("\xD6\xD0"
                            "a"),
