@@ -137,6 +137,14 @@ std::optional<std::string> Cp936ToUtf8Strictly(std::string_view text) {
     return ConvertStrictly(FromProgramToUtf8(), text);
 }
 
+std::optional<std::u16string> Cp936ToUtf16Strictly(std::string_view text) {
+    auto bytes = ConvertStrictly(FromProgramToUtf16(), text);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return LittleEndianBytesToUtf16(*bytes);
+}
+
 std::optional<std::string> Utf16ToCp936(std::u16string_view text) {
     return ConvertStrictly(FromUtf16ToProgram(), Utf16ToLittleEndianBytes(text));
 }

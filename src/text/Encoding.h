@@ -14,9 +14,10 @@ namespace tidora {
 std::u16string Cp936ToUtf16(std::string_view text);
 std::string Cp936ToUtf8(std::string_view text);
 
-// Program text to UTF-8, or nothing when it holds an invalid byte sequence: for names that must
-// reach the same host file again, where a replaced byte would name a different one.
+// Program text to UTF-8 or UTF-16, or nothing when it holds an invalid byte sequence: for names
+// that must reach the same host file again, where a replaced byte would name a different one.
 std::optional<std::string> Cp936ToUtf8Strictly(std::string_view text);
+std::optional<std::u16string> Cp936ToUtf16Strictly(std::string_view text);
 
 // Unicode to program text. Every Unicode character has a GB18030 form, so these only fail on
 // invalid input (unpaired surrogates, bad UTF-8).

@@ -353,6 +353,10 @@ std::optional<std::string> Cp936ToUtf8Strictly(std::string_view text) {
     return Utf16ToUtf8(*utf16);
 }
 
+std::optional<std::u16string> Cp936ToUtf16Strictly(std::string_view text) {
+    return Decode(text, false);
+}
+
 std::optional<std::string> Utf16ToCp936(std::u16string_view text) {
     return EncodeUtf16(text);
 }

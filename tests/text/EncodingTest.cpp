@@ -67,6 +67,8 @@ TEST(Encoding, StrictDecodingRefusesWhatLenientDecodingReplaces) {
     EXPECT_EQ(Cp936ToUtf8Strictly(""), "");
     EXPECT_EQ(Cp936ToUtf8Strictly("a\xFF"), std::nullopt);
     EXPECT_EQ(Cp936ToUtf8Strictly("a\x81"), std::nullopt);  // cut-off double-byte character
+    EXPECT_EQ(Cp936ToUtf16Strictly("\xD6\xD0\x94\x39\xFC\x36"), u"\u4E2D\U0001F600");
+    EXPECT_EQ(Cp936ToUtf16Strictly("a\xFF"), std::nullopt);
     // Well-formed four-byte sequences that name no character: between the last form of the
     // Basic Multilingual Plane and the first of the planes beyond, and past U+10FFFF.
     EXPECT_EQ(Cp936ToUtf8Strictly("\x84\x31\xA5\x30"), std::nullopt);

@@ -19,27 +19,17 @@ bool IsAcceptableComponent(std::string_view name) {
 
 }  // namespace
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
 std::optional<std::wstring> ToWide(std::string_view text) {
-    auto utf8 = Cp936ToUtf8Strictly(text);
-    if (!utf8) {
+    auto utf16 = Cp936ToUtf16Strictly(text);
+    if (!utf16) {
         return std::nullopt;
     }
-    if (utf8->empty()) {
-        return std::wstring();
-    }
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8->data(),
-                                           int(utf8->size()), nullptr, 0);
-    if (length <= 0) {
-        return std::nullopt;
-    }
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8->data(), int(utf8->size()), wide.data(),
-                        length);
-    return wide;
+    return std::wstring(reinterpret_cast<const wchar_t*>(utf16->data()), utf16->size());
 }
 
 std::optional<std::string> FromWide(std::wstring_view text) {
-    static_assert(sizeof(wchar_t) == sizeof(char16_t));
     return Utf16ToCp936(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
