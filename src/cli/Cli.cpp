@@ -20,8 +20,7 @@ const OptionSpec kNull = {"null", '0', nullptr,
                           "print only the paths, each ended by a NUL byte (for xargs -0)"};
 const OptionSpec kQuiet = {"quiet", 'q', nullptr, "no progress on the terminal"};
 const OptionSpec kThreads = {
-    "threads", 'j', "N",
-    "threads that list folders (default: one per core, more for a cold disk; 1: none)"};
+    "threads", 'j', "N", "threads listing folders (default: one per core, more for a cold disk)"};
 
 constexpr const char* kUsageHead =
     "usage: tidora-cli COMMAND [OPTION]... [ARGUMENT]...\n"

@@ -136,9 +136,8 @@ bool AnyRuleTicked(const SchemeTree& scheme) {
     return false;
 }
 
-// Everything a search needs, loaded the way the windows load it.
-// --threads N: how many threads list folders ahead of the search; 0 when not given (one per
-// core).
+// --threads N: how many threads list folders, the search's own included; 0 when not given
+// (one per core).
 unsigned ListingThreads(const Arguments& args) {
     const auto given = args.values.find("threads");
     if (given == args.values.end()) {
@@ -153,6 +152,7 @@ unsigned ListingThreads(const Arguments& args) {
     return static_cast<unsigned>(std::stoi(text));
 }
 
+// Everything a search needs, loaded the way the windows load it.
 struct SearchRun {
     SchemeTree scheme;
     SettingsList settings;

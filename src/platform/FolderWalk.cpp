@@ -36,10 +36,8 @@ class ListingFolderWalk final : public FolderWalk {
 public:
     ListingFolderWalk(Platform& platform, FolderWalkOptions options)
         : platform_(platform), options_(std::move(options)) {}
-    std::shared_ptr<ListedFolder> root(std::string_view folder) override {
-        return list(std::string(folder));
-    }
-    std::shared_ptr<ListedFolder> child(ListedFolder& parent, std::size_t index) override {
+    ListedFolderPtr root(std::string_view folder) override { return list(std::string(folder)); }
+    ListedFolderPtr child(ListedFolder& parent, std::size_t index) override {
         std::string path = parent.path();
         path.append(parent.name(index)).push_back('\\');
         if (!parent.isDirectory(index) || (options_.enter && !options_.enter(path))) {
@@ -49,11 +47,12 @@ public:
     }
 
 private:
-    std::shared_ptr<ListedFolder> list(std::string path) {
-        auto folder = std::make_shared<CopiedFolder>(std::move(path));
+    ListedFolderPtr list(std::string path) {
+        auto folder = std::make_unique<CopiedFolder>(std::move(path));
         folder->list(platform_);
-        return folder;
+        return hold(folder.release());
     }
+    void release(ListedFolder* folder) override { delete folder; }
     Platform& platform_;
     FolderWalkOptions options_;
 };

@@ -110,8 +110,9 @@ public:
 
 // What a walk enters, and with how many threads it lists.
 struct FolderWalkOptions {
-    // 1: every folder is listed on the reader's thread when it asks for it. More: a pool of
-    // that many threads lists ahead of the reader. 0: one thread per core.
+    // How many threads list folders, the reader's own included. 1: every folder is listed on
+    // the reader's thread when it asks for it; more: the others list ahead of the reader.
+    // 0: one thread per core.
     unsigned threads = 0;
     // Whether a subfolder (its path, ending in "\") is to be listed at all. Called from any
     // of the walk's threads, so it must be safe to call concurrently.
@@ -122,17 +123,40 @@ struct FolderWalkOptions {
     std::function<bool(std::string_view folder, std::string_view name)> wantsSize;
 };
 
+class FolderWalk;
+
+// Gives a listing back to its walk when the reader lets go of it.
+struct ListedFolderRelease {
+    FolderWalk* walk = nullptr;
+    void operator()(ListedFolder* folder) const;
+};
+
+// A listing the reader holds. Its walk may reuse it once it is given back, so every listing
+// goes back before its walk ends.
+using ListedFolderPtr = std::unique_ptr<ListedFolder, ListedFolderRelease>;
+
 // A depth-first walk whose folders may be listed ahead on other threads. The reader asks for
 // the root, then for the subfolders of each listing it holds, in the order it wants them; it
 // gets exactly what listDirectory would list at that moment, however many threads list.
 class FolderWalk {
 public:
     virtual ~FolderWalk() = default;
-    virtual std::shared_ptr<ListedFolder> root(std::string_view folder) = 0;
+    virtual ListedFolderPtr root(std::string_view folder) = 0;
     // The listing of entry `index` of `parent`, a folder; nothing when the walk does not enter
-    // it.
-    virtual std::shared_ptr<ListedFolder> child(ListedFolder& parent, std::size_t index) = 0;
+    // it. A reader that lets go of a listing before it asked for each of its subfolders
+    // leaves the walk: the walk lists nothing more.
+    virtual ListedFolderPtr child(ListedFolder& parent, std::size_t index) = 0;
+
+protected:
+    friend struct ListedFolderRelease;
+    ListedFolderPtr hold(ListedFolder* folder) { return ListedFolderPtr(folder, {this}); }
+    // Called on the reader's thread when it lets go of `folder`.
+    virtual void release(ListedFolder* folder) = 0;
 };
+
+inline void ListedFolderRelease::operator()(ListedFolder* folder) const {
+    walk->release(folder);
+}
 
 class Platform {
 public:

@@ -206,7 +206,7 @@ void SearchEngine::WalkFolder(std::string_view folder) {
         levels_.emplace_back();
     }
     levels_[0].folder.assign(folder);
-    std::shared_ptr<ListedFolder> root = folders->root(folder);
+    ListedFolderPtr root = folders->root(folder);
     walk(*folders, *root, 0, InRecycleBin(folder));
 }
 
@@ -269,7 +269,7 @@ void SearchEngine::walk(FolderWalk& folders, ListedFolder& listing, std::size_t 
         if (listing.isDirectory(index)) {
             std::string& child = levels_[depth + 1].folder;
             child.assign(folder).append(name).push_back('\\');
-            if (std::shared_ptr<ListedFolder> inner = folders.child(listing, index)) {
+            if (ListedFolderPtr inner = folders.child(listing, index)) {
                 walk(folders, *inner, depth + 1, skipped);
             }
             if (!skipped) {

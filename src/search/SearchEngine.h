@@ -96,7 +96,8 @@ public:
     // nothing else changes and the summary says so.
     SearchSummary Search(const SchemeTree& scheme);
 
-    // How many threads list folders ahead of the search: 0 (the default) one per core, 1 none.
+    // How many threads list folders, the search's own included: 0 (the default) one per core,
+    // 1 the search's own alone.
     void setListingThreads(unsigned threads) { listingThreads_ = threads; }
 
     // Whether results carry their files' sizes (the default). A caller that shows no size, such

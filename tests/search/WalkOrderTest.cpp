@@ -174,6 +174,70 @@ TEST_F(WalkOrderTest, LocalDisksOrFolderTextKeepTheFullWalk) {
     EXPECT_EQ(search({temp}, 2).folders, 2);  // C:\ and temp0
 }
 
+// The walk reuses the folders the search is done with for folders it lists later, among them
+// one far larger than most, whose buffers it lets go of: each must list its own entries only.
+TEST_F(WalkOrderTest, FoldersListedOneAfterAnotherKeepOnlyTheirOwnEntries) {
+    std::size_t expected = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::string folder = "C:\\w" + std::to_string(i % 3) + "\\f" + std::to_string(i);
+        this->folder(folder);
+        for (int k = 0; k < i % 7; ++k) {
+            file(folder + "\\n" + std::to_string(k) + ".tmp");
+            ++expected;
+        }
+        if (i % 5 == 0) {
+            file(folder + "\\s\\inner.tmp");
+            ++expected;
+        }
+    }
+    for (int k = 0; k < 5000; ++k) {
+        file("C:\\w1\\big\\b" + std::to_string(k) + (k % 2 ? ".tmp" : ".dat"));
+    }
+    expected += 2500;
+
+    const SearchInfo tmp = {"Tmp", std::string(kLocalHardDisksLocation), "*.tmp",
+                            kSearchLocalDisks};
+    const Transcript single = search({tmp}, 1);
+    EXPECT_EQ(single.rows.size(), expected);
+    for (unsigned threads : {2u, 4u}) {
+        const Transcript parallel = search({tmp}, threads);
+        EXPECT_EQ(parallel.rows, single.rows) << threads << " threads";
+        EXPECT_EQ(parallel.folders, single.folders) << threads << " threads";
+    }
+}
+
+// A search may leave in the middle of the walk (the user stops it); the walk then ends at once,
+// with folders still being listed on its other threads, and the next search finds everything.
+TEST_F(WalkOrderTest, ASearchLeftInTheMiddleEndsItsWalk) {
+    for (int i = 0; i < 120; ++i) {
+        file("C:\\a" + std::to_string(i % 4) + "\\b" + std::to_string(i) + "\\x.tmp");
+    }
+    struct Left {};
+    class LeavingSink : public SearchSink {
+    public:
+        explicit LeavingSink(int folders) : folders_(folders) {}
+        void folderDone() override {
+            if (--folders_ == 0) {
+                throw Left{};
+            }
+        }
+
+    private:
+        int folders_;
+    };
+    const SearchInfo tmp = {"Tmp", std::string(kLocalHardDisksLocation), "*.tmp",
+                            kSearchLocalDisks};
+    for (int folders : {1, 7, 60, 124}) {
+        SearchResults results;
+        LeavingSink sink(folders);
+        SearchEngine engine(platform(), protection_, results, sink);
+        engine.setListingThreads(3);
+        engine.setTargets({tmp});
+        EXPECT_THROW(engine.WalkFolder("C:\\"), Left) << folders;
+    }
+    EXPECT_EQ(search({tmp}, 3).rows.size(), 120u);
+}
+
 // A process may hold few descriptors; a tree deeper than that is still searched to the bottom.
 TEST_F(WalkOrderTest, TreesDeeperThanTheDescriptorLimitAreSearchedToTheBottom) {
     std::string deepest = "C:\\";

@@ -86,4 +86,15 @@ bool FolderEntries::read(SystemCalls& calls, int fd, const std::string& hostPath
     return read;
 }
 
+void FolderEntries::dropLargeBuffers() {
+    // Names average far below 64 bytes; a folder of usual size never comes near this.
+    constexpr std::size_t kUsualNameBytes = kUsualEntries * 64;
+    if (entries_.capacity() > kUsualEntries) {
+        entries_ = {};
+    }
+    if (names_.capacity() > kUsualNameBytes) {
+        names_ = {};
+    }
+}
+
 }  // namespace tidora::posix

@@ -29,6 +29,10 @@ struct FolderEntry {
 
 class FolderEntries {
 public:
+    // Room for this many entries, and their names, is kept from folder to folder; more is let
+    // go of by dropLargeBuffers.
+    static constexpr std::size_t kUsualEntries = 256;
+
     // Reads the folder open at `fd`, whose host path is `hostPath`. False when it cannot be
     // read; it then holds nothing.
     bool read(SystemCalls& calls, int fd, const std::string& hostPath, const MountTable& mounts);
@@ -43,6 +47,10 @@ public:
     std::string_view hostName(const FolderEntry& entry) const {
         return std::string_view(names_).substr(entry.hostOffset, entry.hostLength);
     }
+
+    // Lets go of the buffers of an unusually large folder; a listing reused for many folders
+    // keeps only what most folders need.
+    void dropLargeBuffers();
 
 private:
     std::string names_;

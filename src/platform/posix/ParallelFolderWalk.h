@@ -31,23 +31,27 @@ public:
     ParallelFolderWalk& operator=(const ParallelFolderWalk&) = delete;
     ~ParallelFolderWalk() override;
 
-    std::shared_ptr<ListedFolder> root(std::string_view folder) override;
-    std::shared_ptr<ListedFolder> child(ListedFolder& parent, std::size_t index) override;
+    ListedFolderPtr root(std::string_view folder) override;
+    ListedFolderPtr child(ListedFolder& parent, std::size_t index) override;
 
     class Folder;
-
-    // The descriptors the walk's open folders hold, and how many it may hold.
-    struct DescriptorBudget {
-        std::atomic<long> open = 0;
-        long limit = 256;
-    };
+    struct Listing;
 
 private:
-    void listAndPublish(const std::shared_ptr<Folder>& folder);
-    void publish(const std::shared_ptr<Folder>& folder);
-    // The most recently found folder still waiting, claimed for listing; nothing when there is
-    // none or the pool is as far ahead as it may be. Called with the mutex held.
-    std::shared_ptr<Folder> takePending();
+    void release(ListedFolder* folder) override;
+    // A folder to fill: one the reader gave back, or a new one. From any of the walk's threads.
+    Folder* freshFolder();
+    std::unique_ptr<Listing> spareListing();
+    // The reader let go of a folder before it took all its subfolders: nothing more is listed
+    // or reused, and every folder waits for the end of the walk.
+    void abandon();
+    void listAndPublish(Folder& folder);
+    void publish(Folder& folder);
+    // The first folder in the reader's order still waiting, claimed for listing; nothing when
+    // there is none or the pool is as far ahead as it may be. Called with the mutex held.
+    Folder* takePending();
+    // The reader took a folder the pool had listed.
+    void tookListed();
     void work();
     // Once enough listings of the pool waited for the disk: the pool grows to the threads a cold
     // disk gets and lists further ahead, and the reader waits for the folders it needs rather
@@ -58,18 +62,36 @@ private:
     const MountTable& mounts_;
     HostFolderOf hostFolderOf_;
     FolderWalkOptions options_;
-    std::shared_ptr<DescriptorBudget> budget_ = std::make_shared<DescriptorBudget>();
+    // The descriptors the walk's open folders hold, and how many they may be.
+    std::atomic<long> openDescriptors_ = 0;
+    long descriptorLimit_ = 256;
 
-    // Folders known but not yet listed: the most recently found on top, so the pool follows
-    // the reader's depth-first order closely. A folder belongs to its parent until the reader
-    // takes it; this list only points at it.
+    // Every folder the walk made; they are freed when it ends. A folder the reader gave back is
+    // reused rather than freed, and so is its listing: freeing them on the reader's thread
+    // would hand their memory back to the allocator of the thread that listed them, and
+    // threads that take turns at each other's allocator wait for each other.
+    std::mutex foldersMutex_;
+    std::vector<std::unique_ptr<Folder>> folders_;
+    std::vector<Folder*> reusable_;
+    std::vector<std::unique_ptr<Listing>> spareListings_;
+    // The reader's, passed on to the lists above a batch at a time.
+    std::vector<Folder*> givenBack_;
+    std::vector<std::unique_ptr<Listing>> givenBackListings_;
+
+    // Folders found but not yet listed, and those being listed, chained in the order the
+    // reader will ask for them (depth first), so that the pool lists the folders the reader
+    // needs next.
     std::mutex mutex_;
     std::condition_variable workAvailable_;  // for the pool
     std::condition_variable listed_;         // for the reader, waiting for one folder
     bool readerWaiting_ = false;
-    std::vector<std::weak_ptr<Folder>> pending_;
-    std::size_t listedAhead_ = 0;   // listed by the pool, not yet taken by the reader
-    std::size_t listedAheadLimit_;  // how many it may be: more once the disk is found cold
+    Folder* firstWaiting_ = nullptr;
+    std::size_t pendingCount_ = 0;  // how many of them wait for a thread to list them
+    bool abandoned_ = false;        // the reader left the walk; written by the reader only
+    // Listed by the pool, not yet taken by the reader; the reader takes without the mutex.
+    std::atomic<std::size_t> listedAhead_ = 0;
+    // How many that may be: more once the disk is found cold.
+    std::atomic<std::size_t> listedAheadLimit_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
     // Whether the pool's threads look out for a cold disk: only with the default number of
