@@ -152,11 +152,11 @@ MountTable::MountTable(std::vector<Mount> mounts) : mounts_(std::move(mounts)) {
 }
 
 bool MountTable::holdsExcluded(std::string_view parent) const {
-    return excludedParents_.contains(std::string(parent));
+    return excludedParents_.contains(parent);
 }
 
 bool MountTable::isExcluded(std::string_view path) const {
-    return excluded_.contains(std::string(path));
+    return excluded_.contains(path);
 }
 
 std::vector<std::string> MountTable::reachableMountPoints() const {

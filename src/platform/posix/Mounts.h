@@ -3,6 +3,7 @@
 // The mounts of the host, read from /proc/self/mountinfo: which mount points a walk must not
 // enter, and where a file system's top folder is (for its trash).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -42,9 +43,19 @@ public:
     std::string mountPointOf(std::string_view path) const;
 
 private:
+    // Looked up by a string_view: the walk asks once per folder, and a copy of each path would
+    // cost an allocation.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>{}(path);
+        }
+    };
+    using PathSet = std::unordered_set<std::string, PathHash, std::equal_to<>>;
+
     std::vector<Mount> mounts_;
-    std::unordered_set<std::string> excluded_;
-    std::unordered_set<std::string> excludedParents_;
+    PathSet excluded_;
+    PathSet excludedParents_;
 };
 
 // Joins a host folder and a name.
