@@ -324,6 +324,17 @@ public:
     virtual std::string pathFromUser(std::string_view text) { return std::string(text); }
 };
 
+// A registry key as the registry names it: without the backslashes it may begin or end with.
+inline std::string_view TrimRegistryKey(std::string_view key) {
+    while (!key.empty() && key.front() == '\\') {
+        key.remove_prefix(1);
+    }
+    while (!key.empty() && key.back() == '\\') {
+        key.remove_suffix(1);
+    }
+    return key;
+}
+
 // The walk of a realisation that cannot list ahead: each folder listed through listDirectory on
 // the reader's thread when it is asked for.
 std::unique_ptr<FolderWalk> ListFoldersOnDemand(Platform& platform, FolderWalkOptions options);

@@ -48,16 +48,6 @@ std::optional<std::string> HostRootPathAsWindowsPath(const std::string& hostPath
 
 }  // namespace
 
-std::string TrimmedRegistryKey(std::string_view key) {
-    while (!key.empty() && key.front() == '\\') {
-        key.remove_prefix(1);
-    }
-    while (!key.empty() && key.back() == '\\') {
-        key.remove_suffix(1);
-    }
-    return std::string(key);
-}
-
 std::string HostXdgDirectory(const char* variable, const char* fallbackBelowHome) {
     // XDG variables holding a relative path are ignored, as the base directory rules ask.
     if (const char* value = std::getenv(variable); value && value[0] == '/') {

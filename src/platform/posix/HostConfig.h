@@ -65,7 +65,6 @@ HostConfig ReadSandboxConfig(const std::string& folder);
 HostConfig ParseSandboxConfigText(const std::string& folder, std::string_view text);
 
 // Helpers shared by both readers.
-std::string TrimmedRegistryKey(std::string_view key);
 std::string HostXdgDirectory(const char* variable, const char* fallbackBelowHome);
 std::string HostTemporaryFolder();
 

@@ -845,7 +845,7 @@ std::optional<std::string> PosixPlatform::expandEnvironmentStrings(std::string_v
 
 std::optional<std::string> PosixPlatform::readUserRegistryString(std::string_view key,
                                                                  std::string_view value) {
-    std::string wanted = TrimmedRegistryKey(key);
+    const std::string_view wanted = TrimRegistryKey(key);
     for (const auto& [name, values] : config_.registry) {
         if (!EqualIgnoringAsciiCase(name, wanted)) {
             continue;

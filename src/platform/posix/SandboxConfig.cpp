@@ -141,7 +141,7 @@ private:
             section_ = Section::Environment;
         } else if (header.starts_with("registry ")) {
             section_ = Section::Registry;
-            registryKey_ = TrimmedRegistryKey(programText(Trim(header.substr(9))));
+            registryKey_ = TrimRegistryKey(programText(Trim(header.substr(9))));
             config_.registry[registryKey_];  // the key opens even when it holds no value
         } else {
             fail("unknown section [" + std::string(header) + "]");

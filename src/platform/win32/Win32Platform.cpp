@@ -523,13 +523,7 @@ std::optional<std::string> Win32Platform::expandEnvironmentStrings(std::string_v
 
 std::optional<std::string> Win32Platform::readUserRegistryString(std::string_view key,
                                                                  std::string_view value) {
-    while (!key.empty() && key.front() == '\\') {
-        key.remove_prefix(1);
-    }
-    while (!key.empty() && key.back() == '\\') {
-        key.remove_suffix(1);
-    }
-    auto wideKey = ToWide(key);
+    auto wideKey = ToWide(TrimRegistryKey(key));
     auto wideValue = ToWide(value);
     if (!wideKey || !wideValue) {
         return std::nullopt;
