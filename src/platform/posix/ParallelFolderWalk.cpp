@@ -259,9 +259,14 @@ ParallelFolderWalk::ParallelFolderWalk(SystemCalls& calls, const MountTable& mou
     }
     // The reader lists too, when the folder it needs next is not listed yet: the pool has one
     // thread fewer. More threads than cores would take turns, and the reader, whom everything
-    // waits for, would wait for a core.
-    for (unsigned i = 1; i < threads; ++i) {
-        threads_.emplace_back([this] { work(); });
+    // waits for, would wait for a core. Threads the system refuses are not needed: the reader
+    // lists whatever no other thread has.
+    try {
+        for (unsigned i = 1; i < threads; ++i) {
+            threads_.emplace_back([this] { work(); });
+        }
+    } catch (const std::system_error&) {
+        // The threads there are will do.
     }
 }
 
